@@ -1,0 +1,123 @@
+#include "engine/core/lifecycle.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace bloom {
+
+void Lifecycle::AttachSilently(GameObject& object, std::unique_ptr<Component> c) {
+  c->owner_ = &object;
+  object.components_.push_back(std::move(c));
+}
+
+void Lifecycle::EnableComponent(Component& c) {
+  if (c.enabledCalled_ || !c.alive()) return;
+  c.enabledCalled_ = true;
+  Scene& scene = c.gameObject().scene();
+  c.updateSlot_ = static_cast<int>(scene.updateList_.size());
+  scene.updateList_.push_back(&c);
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    scene.startQueue_.push_back(Handle<Component>(&c));
+  }
+  c.OnEnable();
+}
+
+void Lifecycle::DisableComponent(Component& c) {
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  Scene& scene = c.gameObject().scene();
+  if (c.updateSlot_ >= 0 && c.updateSlot_ < static_cast<int>(scene.updateList_.size()) &&
+      scene.updateList_[c.updateSlot_] == &c) {
+    scene.updateList_[c.updateSlot_] = nullptr;
+    scene.updateListHasGaps_ = true;
+  }
+  c.updateSlot_ = -1;
+  c.OnDisable();
+}
+
+void Lifecycle::Activate(GameObject& object) {
+  // Wake and enable this object's components, then its active children's.
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (!c->alive() || !object.activeInHierarchy()) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (c->alive() && c->enabled_ && object.activeInHierarchy()) EnableComponent(*c);
+  }
+  std::vector<GameObject*> children = object.childView_;
+  for (GameObject* child : children)
+    if (child->alive() && child->activeSelf_ && object.activeInHierarchy()) Activate(*child);
+}
+
+void Lifecycle::Deactivate(GameObject& object) {
+  std::vector<GameObject*> children = object.childView_;
+  for (GameObject* child : children)
+    if (child->alive() && child->activeSelf_) Deactivate(*child);
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (c->alive()) DisableComponent(*c);
+  }
+  object.scene().StopRoutinesOfObject(object);
+}
+
+void Lifecycle::DestroyHooks(GameObject& object) {
+  std::vector<GameObject*> children = object.childView_;
+  for (GameObject* child : children)
+    if (child->alive()) DestroyHooks(*child);
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (c->alive() && c->awoken_) c->OnDestroy();
+  }
+}
+
+void Lifecycle::MarkTreeDead(GameObject& object) {
+  for (GameObject* child : object.childView_) MarkTreeDead(*child);
+  for (auto& c : object.components_) {
+    object.scene().StopRoutinesOf(c.get());
+    static_cast<Object&>(*c).MarkDead();
+  }
+  static_cast<Object&>(object).MarkDead();
+}
+
+void Lifecycle::DestroyObject(GameObject& object) {
+  if (!object.alive()) return;
+  if (object.activeInHierarchy()) Deactivate(object);
+  if (!object.alive()) return;
+  DestroyHooks(object);
+  if (!object.alive()) return;
+  MarkTreeDead(object);
+  Scene& scene = object.scene();
+  std::unique_ptr<GameObject> owned;
+  if (GameObject* p = object.parent_) {
+    auto it = std::find_if(p->children_.begin(), p->children_.end(),
+                           [&](auto& c) { return c.get() == &object; });
+    owned = std::move(*it);
+    p->children_.erase(it);
+    p->childView_.erase(std::find(p->childView_.begin(), p->childView_.end(), &object));
+  } else {
+    owned = scene.ReleaseRoot(&object);
+  }
+  if (owned) scene.graveyard_.push_back(std::move(owned));
+}
+
+void Lifecycle::DestroyComponent(Component& c) {
+  if (!c.alive()) return;
+  DisableComponent(c);
+  if (c.awoken_) c.OnDestroy();
+  if (!c.alive()) return;
+  GameObject& o = c.gameObject();
+  o.scene().StopRoutinesOf(&c);
+  static_cast<Object&>(c).MarkDead();
+  auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != o.components_.end()) {
+    o.scene().componentGraveyard_.push_back(std::move(*it));
+    o.components_.erase(it);
+  }
+}
+
+}  // namespace bloom

@@ -1,0 +1,347 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/lifecycle.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/time.h"
+
+namespace bloom {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+}
+
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+Scene::~Scene() {
+  for (auto& r : routines_)
+    if (r->coroutine) r->coroutine.destroy();
+}
+
+void Scene::AdoptRoot(std::unique_ptr<GameObject> object) {
+  object->scene_ = this;
+  rootView_.push_back(object.get());
+  roots_.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* object) {
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == object; });
+  if (it == roots_.end()) return nullptr;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  roots_.erase(it);
+  rootView_.erase(std::find(rootView_.begin(), rootView_.end(), object));
+  return owned;
+}
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* raw = object.get();
+  if (parent) {
+    raw->parent_ = parent;
+    parent->childView_.push_back(raw);
+    parent->children_.push_back(std::move(object));
+    raw->scene_ = parent->scene_;
+  } else {
+    AdoptRoot(std::move(object));
+  }
+  if (raw->activeInHierarchy()) Lifecycle::Activate(*raw);
+  return raw;
+}
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    if (!o.alive()) return;
+    fn(o);
+    std::vector<GameObject*> children = o.children();
+    for (GameObject* c : children) walk(*c);
+  };
+  std::vector<GameObject*> roots = rootView_;
+  for (GameObject* r : roots) walk(*r);
+}
+
+// ---- building objects from JSON ---------------------------------------------
+
+// Builds object trees from descriptions; hooks wait until the tree is complete.
+struct SceneBuilder {
+  Scene& scene;
+  LoadContext& ctx;
+  std::vector<Component*> created;
+
+  bool ReadTransform(const nlohmann::json& desc, GameObject& o) {
+    const nlohmann::json* t = &desc;
+    if (auto it = desc.find("transform"); it != desc.end()) {
+      if (!it->is_object()) {
+        ctx.Error("transform", "expected an object");
+        return false;
+      }
+      t = &*it;
+    }
+    if (auto it = t->find("position"); it != t->end()) {
+      float p[3] = {0, 0, 0};
+      if (it->is_array() && it->size() == 2) {
+        if (detail::LoadFloats(*it, p, 2, ctx, "position")) o.transform().SetLocalPosition({p[0], p[1], 0});
+      } else if (detail::LoadFloats(*it, p, 3, ctx, "position")) {
+        o.transform().SetLocalPosition({p[0], p[1], p[2]});
+      }
+    }
+    if (auto it = t->find("rotation"); it != t->end()) {
+      float q[4];
+      if (detail::LoadFloats(*it, q, 4, ctx, "rotation")) o.transform().SetLocalRotation({q[0], q[1], q[2], q[3]});
+    }
+    if (auto it = t->find("angle"); it != t->end()) {
+      if (it->is_number())
+        o.transform().SetLocalRotation(Quat::FromEulerZDegrees(it->get<float>()));
+      else
+        ctx.Error("angle", "expected a number of degrees");
+    }
+    if (auto it = t->find("scale"); it != t->end()) {
+      float s[3] = {1, 1, 1};
+      if (it->is_array() && it->size() == 2) {
+        if (detail::LoadFloats(*it, s, 2, ctx, "scale")) o.transform().SetLocalScale({s[0], s[1], 1});
+      } else if (detail::LoadFloats(*it, s, 3, ctx, "scale")) {
+        o.transform().SetLocalScale({s[0], s[1], s[2]});
+      }
+    }
+    return true;
+  }
+
+  void AddComponents(const nlohmann::json& list, GameObject& o) {
+    if (!list.is_array()) {
+      ctx.Error("components", "expected a list");
+      return;
+    }
+    for (const auto& cdesc : list) {
+      if (!cdesc.is_object() || !cdesc.contains("type") || !cdesc["type"].is_string()) {
+        ctx.Error("components", "each component needs a \"type\" string");
+        continue;
+      }
+      std::string type = cdesc["type"].get<std::string>();
+      auto component = ComponentRegistry::Get().Create(type);
+      if (!component) {
+        ctx.Error("", "unknown component kind '" + type + "'; skipped");
+        continue;
+      }
+      std::string where = ctx.where;
+      ctx.where += ", component '" + type + "'";
+      nlohmann::json settings = nlohmann::json::object();
+      for (auto it = cdesc.begin(); it != cdesc.end(); ++it) {
+        if (it.key() == "type") continue;
+        if (it.key() == "enabled") {
+          if (it->is_boolean())
+            component->SetEnabled(it->get<bool>());
+          else
+            ctx.Error("enabled", "expected true or false");
+          continue;
+        }
+        settings[it.key()] = it.value();
+      }
+      LoadSettings(*component, settings, ctx);
+      ctx.where = where;
+      Component* raw = component.get();
+      Lifecycle::AttachSilently(o, std::move(component));
+      created.push_back(raw);
+    }
+  }
+
+  GameObject* Build(const nlohmann::json& desc, GameObject* parent) {
+    if (!desc.is_object()) {
+      ctx.Error("", "an object description must be a JSON object");
+      return nullptr;
+    }
+    std::string name = "GameObject";
+    if (auto it = desc.find("name"); it != desc.end()) {
+      if (it->is_string())
+        name = it->get<std::string>();
+      else
+        ctx.Error("name", "expected a string");
+    }
+    std::string where = ctx.where;
+    std::string path = parent ? parent->path() + "/" + name : name;
+    ctx.where = "object '" + path + "'";
+    // Created inactive so that no hook runs before the whole tree exists.
+    auto object = std::make_unique<GameObject>(scene, name);
+    GameObject* o = object.get();
+    o->activeSelf_ = false;
+    if (parent) {
+      o->parent_ = parent;
+      parent->childView_.push_back(o);
+      parent->children_.push_back(std::move(object));
+    } else {
+      scene.AdoptRoot(std::move(object));
+    }
+    bool active = true;
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "name" || k == "transform" || k == "position" || k == "rotation" || k == "angle" || k == "scale" ||
+          k == "components" || k == "children")
+        continue;
+      if (k == "tag") {
+        if (it->is_string())
+          o->SetTag(it->get<std::string>());
+        else
+          ctx.Error("tag", "expected a string");
+      } else if (k == "active") {
+        if (it->is_boolean())
+          active = it->get<bool>();
+        else
+          ctx.Error("active", "expected true or false");
+      } else {
+        ctx.Error(k, "unknown object field");
+      }
+    }
+    ReadTransform(desc, *o);
+    if (auto it = desc.find("components"); it != desc.end()) AddComponents(*it, *o);
+    if (auto it = desc.find("children"); it != desc.end()) {
+      if (it->is_array()) {
+        for (const auto& child : *it) Build(child, o);
+      } else {
+        ctx.Error("children", "expected a list");
+      }
+    }
+    o->activeSelf_ = active;
+    ctx.where = where;
+    return o;
+  }
+};
+
+GameObject* Scene::BuildFromJson(const nlohmann::json& description, const std::string& file, GameObject* parent) {
+  LoadContext ctx(file);
+  SceneBuilder builder{*this, ctx, {}};
+  GameObject* root = builder.Build(description, parent);
+  if (!root) return nullptr;
+  ctx.ResolveAll([root](const std::string& path) { return root->FindChild(path); });
+  engine_.NotifyComponentsCreated(*this, builder.created);
+  if (root->activeInHierarchy()) Lifecycle::Activate(*root);
+  return root;
+}
+
+GameObject* Scene::Instantiate(const ObjectTemplate& t, GameObject* parent) {
+  return BuildFromJson(t.root, t.resourcePath.empty() ? "template" : t.resourcePath, parent);
+}
+
+GameObject* Scene::Instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation, GameObject* parent) {
+  // Place the copy before it wakes, so components see their real pose.
+  nlohmann::json desc = t.root;
+  desc["active"] = false;
+  GameObject* o = BuildFromJson(desc, t.resourcePath.empty() ? "template" : t.resourcePath, parent);
+  if (!o) return nullptr;
+  o->transform().SetPosition(position);
+  o->transform().SetRotation(rotation);
+  o->SetActive(t.rootActive());
+  return o;
+}
+
+// ---- per-frame phases --------------------------------------------------------
+
+void Scene::RunStarts() {
+  while (!startQueue_.empty()) {
+    std::vector<Handle<Component>> batch = std::move(startQueue_);
+    startQueue_.clear();
+    for (auto& h : batch) {
+      Component* c = h.get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void Scene::RunUpdates() {
+  for (size_t i = 0; i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (c && c->started_) c->Update();
+  }
+  if (updateListHasGaps_) {
+    size_t w = 0;
+    for (size_t i = 0; i < updateList_.size(); ++i) {
+      Component* c = updateList_[i];
+      if (!c) continue;
+      c->updateSlot_ = static_cast<int>(w);
+      updateList_[w++] = c;
+    }
+    updateList_.resize(w);
+    updateListHasGaps_ = false;
+  }
+}
+
+void Scene::ResumeRoutine(RoutineEntry& e) {
+  RoutineEntry* previous = runningRoutine_;
+  runningRoutine_ = &e;
+  e.coroutine.resume();
+  runningRoutine_ = previous;
+  if (e.coroutine.done()) *e.running = false;
+}
+
+void Scene::RunRoutines() {
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineEntry& e = *routines_[i];
+    if (!*e.running || !e.owner) continue;
+    auto& p = e.coroutine.promise();
+    if (Time::frameCount() <= p.resumeAfterFrame) continue;
+    if (Time::time() + kTimeEpsilon < p.resumeAtTime) continue;
+    ResumeRoutine(e);
+  }
+  // Drop finished and stopped routines; none is running at this point.
+  auto it = std::remove_if(routines_.begin(), routines_.end(), [](auto& e) {
+    if (*e->running && e->owner) return false;
+    *e->running = false;
+    e->coroutine.destroy();
+    return true;
+  });
+  routines_.erase(it, routines_.end());
+}
+
+void Scene::StopRoutinesOf(const Component* owner) {
+  for (auto& e : routines_)
+    if (e->owner.get() == owner) *e->running = false;
+}
+
+void Scene::StopRoutinesOfObject(const GameObject& object) {
+  for (auto& e : routines_)
+    if (Component* c = e->owner.get(); c && &c->gameObject() == &object) *e->running = false;
+}
+
+void Scene::RunDelayedCalls() {
+  for (size_t i = 0; i < delayedCalls_.size();) {
+    DelayedCall& call = delayedCalls_[i];
+    Component* c = call.owner.get();
+    if (!c) {
+      delayedCalls_.erase(delayedCalls_.begin() + static_cast<long>(i));
+      continue;
+    }
+    if (Time::frameCount() <= call.scheduledFrame || Time::time() + kTimeEpsilon < call.dueTime) {
+      ++i;
+      continue;
+    }
+    std::string method = call.method;
+    delayedCalls_.erase(delayedCalls_.begin() + static_cast<long>(i));
+    if (!ComponentRegistry::Get().InvokeMethod(*c, method))
+      log::Error("delayed call: '" + c->kindName() + "' has no method '" + method + "' callable by name");
+  }
+}
+
+void Scene::FreeGraveyard() {
+  // Routine frames of dead owners go first: they may refer to the objects.
+  auto it = std::remove_if(routines_.begin(), routines_.end(), [this](auto& e) {
+    if (e->owner || e.get() == runningRoutine_) return false;
+    *e->running = false;
+    e->coroutine.destroy();
+    return true;
+  });
+  routines_.erase(it, routines_.end());
+  componentGraveyard_.clear();
+  graveyard_.clear();
+}
+
+void Scene::DestroyAll() {
+  std::vector<GameObject*> roots = rootView_;
+  for (GameObject* r : roots) Lifecycle::DestroyObject(*r);
+  FreeGraveyard();
+}
+
+}  // namespace bloom
