@@ -1,0 +1,185 @@
+#include "engine/input/replay.h"
+
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+
+namespace bloom {
+namespace {
+
+using Kind = PointerEvent::Kind;
+
+struct KindName {
+  Kind kind;
+  const char* name;
+};
+constexpr KindName kKinds[] = {{Kind::MouseDown, "mouseDown"}, {Kind::MouseMove, "mouseMove"},
+                               {Kind::MouseUp, "mouseUp"},     {Kind::TouchDown, "touchDown"},
+                               {Kind::TouchMove, "touchMove"}, {Kind::TouchUp, "touchUp"}};
+
+bool IsTouch(Kind k) { return k == Kind::TouchDown || k == Kind::TouchMove || k == Kind::TouchUp; }
+
+bool ReadPoint(const nlohmann::json& j, Vec2& out) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  out = {j[0].get<float>(), j[1].get<float>()};
+  return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+}  // namespace
+
+std::optional<ReplayDocument> ParseReplay(const nlohmann::json& doc, const std::string& file) {
+  auto fail = [&](const std::string& where) -> std::optional<ReplayDocument> {
+    log::Error(file + ": " + where);
+    return std::nullopt;
+  };
+  if (!doc.is_object()) return fail("a replay must be a JSON object");
+  ReplayDocument out;
+  if (doc.contains("frames")) {
+    const auto& frames = doc["frames"];
+    if (!frames.is_array()) return fail("\"frames\" must be a list");
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const auto& f = frames[i];
+      std::string at = "frames[" + std::to_string(i) + "]";
+      if (!f.is_object() || !f.contains("frame") || !f["frame"].is_number_integer() || f["frame"].get<long>() < 1)
+        return fail(at + ": needs \"frame\", a frame number of at least 1");
+      if (!f.contains("events") || !f["events"].is_array()) return fail(at + ": needs an \"events\" list");
+      auto& list = out.frames[f["frame"].get<long>()];
+      for (size_t k = 0; k < f["events"].size(); ++k) {
+        const auto& e = f["events"][k];
+        std::string eat = at + ".events[" + std::to_string(k) + "]";
+        if (!e.is_object() || !e.contains("kind") || !e["kind"].is_string()) return fail(eat + ": needs a \"kind\"");
+        PointerEvent pe;
+        bool known = false;
+        for (const auto& kn : kKinds)
+          if (e["kind"] == kn.name) {
+            pe.kind = kn.kind;
+            known = true;
+          }
+        if (!known) return fail(eat + ": unknown kind " + e["kind"].dump());
+        if (!e.contains("pos") || !ReadPoint(e["pos"], pe.position)) return fail(eat + ": \"pos\" must be [x, y]");
+        if (IsTouch(pe.kind)) {
+          if (!e.contains("id") || !e["id"].is_number_integer()) return fail(eat + ": touch events need an \"id\"");
+          pe.fingerId = e["id"].get<int>();
+        }
+        list.push_back(pe);
+      }
+    }
+  }
+  if (doc.contains("strokes")) {
+    const auto& strokes = doc["strokes"];
+    if (!strokes.is_array()) return fail("\"strokes\" must be a list");
+    for (size_t i = 0; i < strokes.size(); ++i) {
+      const auto& s = strokes[i];
+      std::string at = "strokes[" + std::to_string(i) + "]";
+      if (!s.is_object() || !s.contains("frame") || !s["frame"].is_number_integer() || s["frame"].get<long>() < 1)
+        return fail(at + ": needs \"frame\", a frame number of at least 1");
+      ReplayStroke stroke;
+      stroke.frame = s["frame"].get<long>();
+      if (s.contains("step")) {
+        if (!s["step"].is_number_integer() || s["step"].get<int>() < 1)
+          return fail(at + ": \"step\" must be a whole number of at least 1");
+        stroke.step = s["step"].get<int>();
+      }
+      if (!s.contains("points") || !s["points"].is_array() || s["points"].empty())
+        return fail(at + ": needs a non-empty \"points\" list");
+      for (size_t k = 0; k < s["points"].size(); ++k) {
+        Vec2 p;
+        if (!ReadPoint(s["points"][k], p)) return fail(at + ".points[" + std::to_string(k) + "]: must be [x, y]");
+        stroke.points.push_back(p);
+      }
+      out.strokes.push_back(std::move(stroke));
+    }
+  }
+  if (!doc.contains("frames") && !doc.contains("strokes")) return fail("needs \"frames\" or \"strokes\"");
+  return out;
+}
+
+std::optional<ReplayDocument> LoadReplayFile(const std::string& file) {
+  auto text = Resources::ReadTextFile(file);
+  if (!text) {
+    log::Error(file + ": cannot read the replay file");
+    return std::nullopt;
+  }
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(*text);
+  } catch (const nlohmann::json::parse_error& e) {
+    log::Error(file + ": malformed JSON: " + e.what());
+    return std::nullopt;
+  }
+  return ParseReplay(doc, file);
+}
+
+ReplayFrames StrokesToFrames(const std::vector<ReplayStroke>& strokes, const WorldToScreen& toScreen) {
+  ReplayFrames frames;
+  for (const ReplayStroke& s : strokes) {
+    long frame = s.frame;
+    frames[frame].push_back({Kind::MouseDown, toScreen(s.points.front()), 0});
+    for (size_t i = 1; i < s.points.size(); ++i) {
+      frame += s.step;
+      frames[frame].push_back({Kind::MouseMove, toScreen(s.points[i]), 0});
+    }
+    frames[frame + s.step].push_back({Kind::MouseUp, toScreen(s.points.back()), 0});
+  }
+  return frames;
+}
+
+nlohmann::json FramesToJson(const ReplayFrames& frames) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& [frame, events] : frames) {
+    if (events.empty()) continue;
+    nlohmann::json evs = nlohmann::json::array();
+    for (const PointerEvent& e : events) {
+      nlohmann::json j;
+      for (const auto& kn : kKinds)
+        if (kn.kind == e.kind) j["kind"] = kn.name;
+      if (IsTouch(e.kind)) j["id"] = e.fingerId;
+      j["pos"] = {e.position.x, e.position.y};
+      evs.push_back(std::move(j));
+    }
+    list.push_back({{"frame", frame}, {"events", std::move(evs)}});
+  }
+  return {{"frames", std::move(list)}};
+}
+
+ReplayInputSource::ReplayInputSource(ReplayDocument doc, WorldToScreen toScreen)
+    : doc_(std::move(doc)), toScreen_(std::move(toScreen)) {}
+
+void ReplayInputSource::ConvertStrokes() {
+  converted_ = true;
+  if (doc_.strokes.empty()) return;
+  for (auto& [frame, events] : StrokesToFrames(doc_.strokes, toScreen_))
+    doc_.frames[frame].insert(doc_.frames[frame].end(), events.begin(), events.end());
+  doc_.strokes.clear();
+}
+
+void ReplayInputSource::Poll(InputState& state, long frame) {
+  if (!converted_) ConvertStrokes();
+  auto it = doc_.frames.find(frame);
+  if (it == doc_.frames.end()) return;
+  for (const PointerEvent& e : it->second) state.Apply(e);
+}
+
+long ReplayInputSource::lastFrame() const {
+  long last = doc_.frames.empty() ? 0 : doc_.frames.rbegin()->first;
+  for (const ReplayStroke& s : doc_.strokes)
+    last = std::max(last, s.frame + static_cast<long>(s.points.size()) * s.step);
+  return last;
+}
+
+void InputRecorder::Record(long frame, const std::vector<PointerEvent>& events) {
+  if (!events.empty()) frames_[frame] = events;
+}
+
+bool InputRecorder::Save() const {
+  std::ofstream out(file_, std::ios::trunc);
+  if (out) out << FramesToJson(frames_).dump(1) << "\n";
+  if (!out) {
+    log::Error(file_ + ": cannot write the recording");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bloom

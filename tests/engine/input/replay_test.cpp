@@ -1,0 +1,99 @@
+#include "engine/input/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/log.h"
+
+namespace bloom {
+namespace {
+
+using Kind = PointerEvent::Kind;
+
+TEST(InputState, MousePressAndReleaseInOneFrameFlagBoth) {
+  InputState s;
+  s.BeginFrame();
+  s.Apply({Kind::MouseDown, {10, 20}, 0});
+  s.Apply({Kind::MouseUp, {12, 20}, 0});
+  EXPECT_TRUE(s.mouseWentDown());
+  EXPECT_TRUE(s.mouseWentUp());
+  EXPECT_FALSE(s.mouseHeld());
+  s.BeginFrame();
+  EXPECT_FALSE(s.mouseWentDown());
+  EXPECT_FALSE(s.mouseWentUp());
+  EXPECT_EQ(s.mousePosition(), Vec2(12, 20));
+}
+
+TEST(InputState, TouchesFollowFingerIds) {
+  InputState s;
+  s.Apply({Kind::TouchDown, {1, 1}, 7});
+  s.Apply({Kind::TouchDown, {5, 5}, 9});
+  s.Apply({Kind::TouchMove, {2, 2}, 7});
+  ASSERT_EQ(s.touches().size(), 2u);
+  EXPECT_EQ(s.touches()[0].fingerId, 7);
+  EXPECT_EQ(s.touches()[0].position, Vec2(2, 2));
+  s.Apply({Kind::TouchUp, {2, 2}, 7});
+  ASSERT_EQ(s.touches().size(), 1u);
+  EXPECT_EQ(s.touches()[0].fingerId, 9);
+}
+
+TEST(Replay, StrokesBecomeAPressMovesAndARelease) {
+  ReplayStroke stroke{30, {{0, 0}, {1, 0}, {2, 0}}, 2};
+  auto frames = StrokesToFrames({stroke}, [](Vec2 w) { return Vec2(w.x * 10, w.y * 10 + 5); });
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[30][0].kind, Kind::MouseDown);
+  EXPECT_EQ(frames[30][0].position, Vec2(0, 5));
+  EXPECT_EQ(frames[32][0].kind, Kind::MouseMove);
+  EXPECT_EQ(frames[34][0].position, Vec2(20, 5));
+  EXPECT_EQ(frames[36][0].kind, Kind::MouseUp);
+}
+
+TEST(Replay, RecordingRoundTripsThroughTheFile) {
+  auto file = (std::filesystem::temp_directory_path() / "bloom_replay_roundtrip.json").string();
+  InputRecorder rec(file);
+  rec.Record(3, {{Kind::MouseDown, {1.5f, 2}, 0}});
+  rec.Record(4, {});
+  rec.Record(5, {{Kind::TouchMove, {3, 4}, 2}, {Kind::MouseUp, {1.5f, 2}, 0}});
+  ASSERT_TRUE(rec.Save());
+  auto doc = LoadReplayFile(file);
+  std::remove(file.c_str());
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->frames.size(), 2u);
+  EXPECT_EQ(doc->frames[5][0].kind, Kind::TouchMove);
+  EXPECT_EQ(doc->frames[5][0].fingerId, 2);
+  EXPECT_EQ(doc->frames[5][1].kind, Kind::MouseUp);
+
+  ReplayInputSource source(*doc, nullptr);
+  InputState s;
+  s.BeginFrame();
+  source.Poll(s, 3);
+  EXPECT_TRUE(s.mouseWentDown());
+  EXPECT_EQ(source.lastFrame(), 5);
+}
+
+TEST(Replay, BadDocumentsAreRefusedWithTheField) {
+  struct Case {
+    const char* json;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {R"([1,2])", "must be a JSON object"},
+      {R"({"frames":[{"frame":0,"events":[]}]})", "frames[0]: needs \"frame\""},
+      {R"({"frames":[{"frame":2,"events":[{"kind":"jump","pos":[1,2]}]}]})", "unknown kind"},
+      {R"({"frames":[{"frame":2,"events":[{"kind":"touchDown","pos":[1,2]}]}]})", "need an \"id\""},
+      {R"({"strokes":[{"frame":3,"points":[[1]]}]})", "strokes[0].points[0]"},
+      {R"({"strokes":[{"frame":3,"points":[[1,2]],"step":0}]})", "\"step\""},
+      {R"({"other":1})", "needs \"frames\" or \"strokes\""},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    EXPECT_FALSE(ParseReplay(nlohmann::json::parse(c.json), "r.json")) << c.json;
+    EXPECT_TRUE(log.Contains(c.fragment)) << c.json;
+    EXPECT_TRUE(log.Contains("r.json"));
+  }
+}
+
+}  // namespace
+}  // namespace bloom
