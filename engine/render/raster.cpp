@@ -1,0 +1,437 @@
+#include "engine/render/raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/raster_blend.h"
+#include "engine/render/raster_coverage.h"
+#include "engine/render/raster_plane.h"
+#include "engine/render/raster_sample.h"
+
+namespace bloom {
+
+using raster::AttributePlane;
+using raster::FixedPoint;
+using raster::kAttributeFractionBits;
+using raster::kAttributeOne;
+using raster::kSubpixels;
+
+namespace {
+
+constexpr Rgba8 kWhite{255, 255, 255, 255};
+// Texture coordinates beyond this many texels from the origin are refused.
+constexpr double kMaxTexelCoordinate = double{1 << 24};
+
+// A vertex in the rasterizer's fixed point: position in 1/256 pixel, texture
+// coordinate in texels with 32 fractional bits.
+struct FixedVertex {
+  FixedPoint p;
+  std::int64_t u = 0, v = 0;
+  Rgba8 color;
+};
+
+bool ToFixedPosition(Vec2 position, FixedPoint& out) {
+  const auto inRange = [](float c) { return std::isfinite(c) && std::fabs(c) <= kMaxRasterCoordinate; };
+  if (!inRange(position.x) || !inRange(position.y)) return false;
+  out = {std::llround(double{position.x} * kSubpixels), std::llround(double{position.y} * kSubpixels)};
+  return true;
+}
+
+// Snapped to 1/256 texel, the precision filtering hardware works at: texture
+// coordinates such as x / width in floats then land exactly on texel edges.
+bool ToFixedTexel(float coordinate, int size, std::int64_t& out) {
+  constexpr int kSnapBits = 8;
+  const double texels = double{coordinate} * size;
+  if (!std::isfinite(texels) || std::fabs(texels) > kMaxTexelCoordinate) return false;
+  out = std::llround(texels * (1 << kSnapBits)) * (kAttributeOne >> kSnapBits);
+  return true;
+}
+
+// Converts what the operation reads of the vertex: the position always, the
+// texture coordinate with a texture, the colour unless erasing.
+bool ToFixedVertex(const RasterVertex& in, RasterOp op, const PixelSurface* texture, FixedVertex& out) {
+  if (!ToFixedPosition(in.position, out.p)) return false;
+  if (op == RasterOp::Erase) return true;
+  out.color = ToRgba8(in.color);
+  if (!texture) return true;
+  return ToFixedTexel(in.uv.x, texture->width(), out.u) && ToFixedTexel(in.uv.y, texture->height(), out.v);
+}
+
+template <RasterOp kOp>
+Rgba8 Apply(Rgba8 src, Rgba8 dst) {
+  if constexpr (kOp == RasterOp::AlphaBlend) {
+    return BlendOver(src, dst);
+  } else {
+    return BlendStamp(src, dst);
+  }
+}
+
+// The vertex colour across a triangle: one value, or four interpolated channels.
+class ColourSource {
+ public:
+  ColourSource(const FixedVertex& a, const FixedVertex& b, const FixedVertex& c, std::int64_t area2)
+      : uniform_(a.color == b.color && b.color == c.color), colour_(a.color) {
+    if (uniform_) return;
+    const auto channel = [&](std::uint8_t Rgba8::*member) {
+      return AttributePlane(a.p, b.p, c.p, (a.color.*member) * kAttributeOne,
+                            (b.color.*member) * kAttributeOne, (c.color.*member) * kAttributeOne, area2);
+    };
+    planes_ = {channel(&Rgba8::r), channel(&Rgba8::g), channel(&Rgba8::b), channel(&Rgba8::a)};
+  }
+
+  bool uniform() const { return uniform_; }
+  Rgba8 colour() const { return colour_; }
+
+  // Walks one row of the triangle from pixel `column`.
+  class RowCursor {
+   public:
+    RowCursor(const ColourSource& source, int column, int row) {
+      for (int i = 0; i < 4; ++i) {
+        value_[i] = static_cast<std::uint64_t>(source.planes_[i].At(column, row));
+        step_[i] = static_cast<std::uint64_t>(source.planes_[i].stepX());
+      }
+    }
+    Rgba8 Next() {
+      std::uint8_t out[4];
+      for (int i = 0; i < 4; ++i) {
+        const std::int64_t v =
+            (static_cast<std::int64_t>(value_[i]) + kAttributeOne / 2) >> kAttributeFractionBits;
+        out[i] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 255));
+        value_[i] += step_[i];
+      }
+      return {out[0], out[1], out[2], out[3]};
+    }
+
+   private:
+    // Unsigned so that the step past a row's last pixel cannot overflow.
+    std::uint64_t value_[4];
+    std::uint64_t step_[4];
+  };
+
+ private:
+  bool uniform_;
+  Rgba8 colour_;
+  std::array<AttributePlane, 4> planes_;
+};
+
+// A pixel erased twice is the same as one erased once, so a mesh is erased as
+// the union of its triangles: one memset per run of covered pixels in a row.
+template <class TriangleLoop>
+void EraseMesh(PixelSurface& target, std::size_t triangles, TriangleLoop&& forEachTriangle) {
+  raster::CoverageUnion coverage(triangles);
+  forEachTriangle([&](int i0, int i1, int i2, const FixedVertex& a, const FixedVertex& b,
+                      const FixedVertex& c) { coverage.Add(i0, i1, i2, a.p, b.p, c.p); });
+  Rgba8* pixels = target.pixels().data();
+  const std::size_t width = static_cast<std::size_t>(target.width());
+  coverage.ForEachSpan(target.width(), target.height(), [&](int row, int begin, int end) {
+    std::memset(static_cast<void*>(pixels + row * width + begin), 0,
+                static_cast<std::size_t>(end - begin) * sizeof(Rgba8));
+  });
+}
+
+template <RasterOp kOp>
+void FillTriangle(PixelSurface& target, const FixedVertex& a, const FixedVertex& b, const FixedVertex& c) {
+  const std::int64_t area2 = raster::Cross(a.p, b.p, c.p);
+  if (area2 == 0) return;
+  Rgba8* pixels = target.pixels().data();
+  const std::size_t width = static_cast<std::size_t>(target.width());
+  const ColourSource colours(a, b, c, area2);
+  raster::WalkTriangle(a.p, b.p, c.p, target.width(), target.height(), [&](int row, int begin, int end) {
+    Rgba8* out = pixels + row * width;
+    if (!colours.uniform()) {
+      ColourSource::RowCursor cursor(colours, begin, row);
+      for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(cursor.Next(), out[x]);
+      return;
+    }
+    const Rgba8 colour = colours.colour();
+    if (kOp == RasterOp::AlphaBlend && colour.a == 255) {
+      std::fill(out + begin, out + end, colour);
+    } else {
+      for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(colour, out[x]);
+    }
+  });
+}
+
+template <RasterOp kOp, class Sampler>
+void TextureTriangle(PixelSurface& target, const Sampler& sample, const FixedVertex& a, const FixedVertex& b,
+                     const FixedVertex& c) {
+  const std::int64_t area2 = raster::Cross(a.p, b.p, c.p);
+  if (area2 == 0) return;
+  Rgba8* pixels = target.pixels().data();
+  const std::size_t width = static_cast<std::size_t>(target.width());
+  const AttributePlane planeU(a.p, b.p, c.p, a.u, b.u, c.u, area2);
+  const AttributePlane planeV(a.p, b.p, c.p, a.v, b.v, c.v, area2);
+  const ColourSource colours(a, b, c, area2);
+  const bool untinted = colours.uniform() && colours.colour() == kWhite;
+  raster::WalkTriangle(a.p, b.p, c.p, target.width(), target.height(), [&](int row, int begin, int end) {
+    Rgba8* out = pixels + row * width;
+    std::uint64_t u = static_cast<std::uint64_t>(planeU.At(begin, row));
+    std::uint64_t v = static_cast<std::uint64_t>(planeV.At(begin, row));
+    const std::uint64_t du = static_cast<std::uint64_t>(planeU.stepX());
+    const std::uint64_t dv = static_cast<std::uint64_t>(planeV.stepX());
+    const auto texelAt = [&] {
+      const Rgba8 texel = sample(static_cast<std::int64_t>(u), static_cast<std::int64_t>(v));
+      u += du;
+      v += dv;
+      return texel;
+    };
+    if (untinted) {
+      for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(texelAt(), out[x]);
+    } else if (colours.uniform()) {
+      const Rgba8 tint = colours.colour();
+      for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(Modulate(texelAt(), tint), out[x]);
+    } else {
+      ColourSource::RowCursor cursor(colours, begin, row);
+      for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(Modulate(texelAt(), cursor.Next()), out[x]);
+    }
+  });
+}
+
+// Calls draw(i0, i1, i2, a, b, c) for every triangle whose indices and vertices are good,
+// and logs once per call what had to be skipped.
+template <class DrawFn>
+void ForEachTriangle(std::span<const FixedVertex> vertices, std::span<const std::uint8_t> valid,
+                     std::span<const int> indices, DrawFn&& draw) {
+  int badIndices = 0, badVertices = 0;
+  const std::size_t count = vertices.size();
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+    const auto inRange = [count](int i) { return i >= 0 && static_cast<std::size_t>(i) < count; };
+    if (!inRange(i0) || !inRange(i1) || !inRange(i2)) {
+      ++badIndices;
+      continue;
+    }
+    if (!valid[i0] || !valid[i1] || !valid[i2]) {
+      ++badVertices;
+      continue;
+    }
+    draw(i0, i1, i2, vertices[i0], vertices[i1], vertices[i2]);
+  }
+  if (indices.size() % 3 != 0) {
+    log::Error("Raster: " + std::to_string(indices.size()) +
+               " triangle indices are not a multiple of 3; the last " + std::to_string(indices.size() % 3) +
+               " were ignored");
+  }
+  if (badIndices > 0) {
+    log::Error("Raster: skipped " + std::to_string(badIndices) + " triangle(s) with indices outside the " +
+               std::to_string(count) + " vertices");
+  }
+  if (badVertices > 0) {
+    log::Warning("Raster: skipped " + std::to_string(badVertices) +
+                 " triangle(s) with a non-finite or out-of-range position or texture coordinate");
+  }
+}
+
+template <class DrawFn>
+void WithSampler(const RasterState& state, DrawFn&& draw) {
+  const PixelSurface& texture = *state.texture;
+  using enum TextureFilter;
+  using enum TextureWrap;
+  if (state.filter == Point && state.wrap == Clamp) draw(raster::TextureSampler<Point, Clamp>(texture));
+  if (state.filter == Point && state.wrap == Repeat) draw(raster::TextureSampler<Point, Repeat>(texture));
+  if (state.filter == Bilinear && state.wrap == Clamp) draw(raster::TextureSampler<Bilinear, Clamp>(texture));
+  if (state.filter == Bilinear && state.wrap == Repeat)
+    draw(raster::TextureSampler<Bilinear, Repeat>(texture));
+}
+
+template <RasterOp kOp>
+void DrawShaded(PixelSurface& target, const RasterState& state, std::span<const FixedVertex> vertices,
+                std::span<const std::uint8_t> valid, std::span<const int> indices) {
+  if (!state.texture) {
+    ForEachTriangle(vertices, valid, indices,
+                    [&](int, int, int, const FixedVertex& a, const FixedVertex& b, const FixedVertex& c) {
+                      FillTriangle<kOp>(target, a, b, c);
+                    });
+    return;
+  }
+  WithSampler(state, [&](const auto& sampler) {
+    ForEachTriangle(vertices, valid, indices,
+                    [&](int, int, int, const FixedVertex& a, const FixedVertex& b, const FixedVertex& c) {
+                      TextureTriangle<kOp>(target, sampler, a, b, c);
+                    });
+  });
+}
+
+// Alpha of every pixel of a run folded together with OR (or AND), a word of
+// two pixels at a time; the mask picks the alpha bytes whatever the byte order.
+std::uint64_t AlphaMask() {
+  const Rgba8 alphas[2] = {{0, 0, 0, 255}, {0, 0, 0, 255}};
+  std::uint64_t mask;
+  std::memcpy(&mask, alphas, sizeof mask);
+  return mask;
+}
+
+bool AllTransparent(const Rgba8* pixels, int count) {
+  std::uint64_t any = 0;
+  int i = 0;
+  for (; i + 1 < count; i += 2) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels + i, sizeof word);
+    any |= word;
+  }
+  return (any & AlphaMask()) == 0 && (i == count || pixels[i].a == 0);
+}
+
+bool AllOpaque(const Rgba8* pixels, int count) {
+  std::uint64_t all = ~std::uint64_t{0};
+  int i = 0;
+  for (; i + 1 < count; i += 2) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels + i, sizeof word);
+    all &= word;
+  }
+  const std::uint64_t mask = AlphaMask();
+  return (all & mask) == mask && (i == count || pixels[i].a == 255);
+}
+
+// Texels laid over pixels one to one: where the target is still transparent,
+// or the texels are opaque, "over" gives the texels themselves, so those runs
+// are copied; the rest is blended pixel by pixel.
+void BlendRowPixelAligned(Rgba8* dst, const Rgba8* src, int width) {
+  constexpr int kRun = 64;
+  for (int x = 0; x < width; x += kRun) {
+    const int n = std::min(kRun, width - x);
+    if (AllTransparent(dst + x, n) || AllOpaque(src + x, n)) {
+      std::memcpy(static_cast<void*>(dst + x), src + x, static_cast<std::size_t>(n) * sizeof(Rgba8));
+    } else {
+      for (int i = x; i < x + n; ++i) dst[i] = BlendOver(src[i], dst[i]);
+    }
+  }
+}
+
+void CopyPixelAligned(PixelSurface& target, const PixelSurface& texture, const PixelAlignedCopy& copy) {
+  const auto dstRow = [&](int r) { return target.row(copy.targetY + r).data() + copy.targetX; };
+  const auto srcRow = [&](int r) { return texture.row(copy.sourceY + r).data() + copy.sourceX; };
+  // Whole rows of both pictures follow one another in memory: a run of
+  // transparent target rows is one copy (one large copy also runs much faster
+  // than many row-sized ones).
+  const bool contiguous = copy.width == target.width() && copy.width == texture.width();
+  for (int r = 0; r < copy.height;) {
+    if (!AllTransparent(dstRow(r), copy.width)) {
+      BlendRowPixelAligned(dstRow(r), srcRow(r), copy.width);
+      ++r;
+      continue;
+    }
+    int end = r + 1;
+    while (end < copy.height && AllTransparent(dstRow(end), copy.width)) ++end;
+    const std::size_t rowBytes = static_cast<std::size_t>(copy.width) * sizeof(Rgba8);
+    if (contiguous) {
+      std::memcpy(static_cast<void*>(dstRow(r)), srcRow(r), rowBytes * (end - r));
+    } else {
+      for (int i = r; i < end; ++i) std::memcpy(static_cast<void*>(dstRow(i)), srcRow(i), rowBytes);
+    }
+    r = end;
+  }
+}
+
+}  // namespace
+
+void RasterizeTriangles(PixelSurface& target, const RasterState& state,
+                        std::span<const RasterVertex> vertices, std::span<const int> indices) {
+  if (target.empty() || indices.empty()) return;
+  const PixelSurface* texture = state.op == RasterOp::Erase ? nullptr : state.texture;
+  if (texture && texture->empty()) {
+    log::Error("Raster: the texture to draw with is empty; nothing drawn");
+    return;
+  }
+  if (texture == &target) {
+    log::Error("Raster: a surface cannot be drawn with itself as the texture; nothing drawn");
+    return;
+  }
+  std::vector<FixedVertex> fixed(vertices.size());
+  std::vector<std::uint8_t> valid(vertices.size());
+  for (std::size_t i = 0; i < vertices.size(); ++i)
+    valid[i] = ToFixedVertex(vertices[i], state.op, texture, fixed[i]);
+
+  switch (state.op) {
+    case RasterOp::Erase:
+      EraseMesh(target, indices.size() / 3, [&](auto&& add) { ForEachTriangle(fixed, valid, indices, add); });
+      break;
+    case RasterOp::AlphaBlend:
+      DrawShaded<RasterOp::AlphaBlend>(target, {state.op, texture, state.filter, state.wrap}, fixed, valid,
+                                       indices);
+      break;
+    case RasterOp::Stamp:
+      DrawShaded<RasterOp::Stamp>(target, {state.op, texture, state.filter, state.wrap}, fixed, valid,
+                                  indices);
+      break;
+  }
+}
+
+void RasterizeTriangle(PixelSurface& target, const RasterState& state, const RasterVertex& a,
+                       const RasterVertex& b, const RasterVertex& c) {
+  const RasterVertex vertices[] = {a, b, c};
+  const int indices[] = {0, 1, 2};
+  RasterizeTriangles(target, state, vertices, indices);
+}
+
+void RasterizeQuad(PixelSurface& target, const RasterState& state,
+                   const std::array<RasterVertex, 4>& corners) {
+  if (const auto copy = FindPixelAlignedCopy(target, state, corners)) {
+    CopyPixelAligned(target, *state.texture, *copy);
+    return;
+  }
+  static constexpr int kIndices[] = {0, 1, 2, 0, 2, 3};
+  RasterizeTriangles(target, state, corners, kIndices);
+}
+
+std::optional<PixelAlignedCopy> FindPixelAlignedCopy(const PixelSurface& target, const RasterState& state,
+                                                     const std::array<RasterVertex, 4>& corners) {
+  const PixelSurface* texture = state.texture;
+  if (state.op != RasterOp::AlphaBlend || !texture || texture->empty() || texture == &target ||
+      target.empty()) {
+    return std::nullopt;
+  }
+  std::array<FixedVertex, 4> v;
+  for (int k = 0; k < 4; ++k) {
+    if (!ToFixedVertex(corners[k], state.op, texture, v[k]) || v[k].color != kWhite) return std::nullopt;
+    if (v[k].p.x % kSubpixels != 0 || v[k].p.y % kSubpixels != 0) return std::nullopt;
+  }
+  // A rectangle: every side moves along exactly one axis, both diagonals along both.
+  for (int k = 0; k < 4; ++k) {
+    const FixedPoint a = v[k].p, b = v[(k + 1) % 4].p;
+    if ((a.x == b.x) == (a.y == b.y)) return std::nullopt;
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (v[k].p.x == v[k + 2].p.x || v[k].p.y == v[k + 2].p.y) return std::nullopt;
+  }
+  // One texel per pixel without a flip: texel coordinate minus position is
+  // the same whole number of texels at every corner.
+  constexpr std::int64_t kTexelsPerSubpixel = kAttributeOne / kSubpixels;
+  const std::int64_t offsetU = v[0].u - v[0].p.x * kTexelsPerSubpixel;
+  const std::int64_t offsetV = v[0].v - v[0].p.y * kTexelsPerSubpixel;
+  if (offsetU % kAttributeOne != 0 || offsetV % kAttributeOne != 0) return std::nullopt;
+  for (int k = 1; k < 4; ++k) {
+    if (v[k].u - v[k].p.x * kTexelsPerSubpixel != offsetU ||
+        v[k].v - v[k].p.y * kTexelsPerSubpixel != offsetV) {
+      return std::nullopt;
+    }
+  }
+  const auto [minX, maxX] = std::minmax({v[0].p.x, v[1].p.x, v[2].p.x, v[3].p.x});
+  const auto [minY, maxY] = std::minmax({v[0].p.y, v[1].p.y, v[2].p.y, v[3].p.y});
+  const std::int64_t x0 = std::max<std::int64_t>(minX / kSubpixels, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(maxX / kSubpixels, target.width());
+  const std::int64_t y0 = std::max<std::int64_t>(minY / kSubpixels, 0);
+  const std::int64_t y1 = std::min<std::int64_t>(maxY / kSubpixels, target.height());
+  if (x0 >= x1 || y0 >= y1) return std::nullopt;
+  const std::int64_t sourceX = x0 + offsetU / kAttributeOne;
+  const std::int64_t sourceY = y0 + offsetV / kAttributeOne;
+  if (sourceX < 0 || sourceY < 0 || sourceX + (x1 - x0) > texture->width() ||
+      sourceY + (y1 - y0) > texture->height()) {
+    return std::nullopt;
+  }
+  return PixelAlignedCopy{.targetX = static_cast<int>(x0),
+                          .targetY = static_cast<int>(y0),
+                          .sourceX = static_cast<int>(sourceX),
+                          .sourceY = static_cast<int>(sourceY),
+                          .width = static_cast<int>(x1 - x0),
+                          .height = static_cast<int>(y1 - y0)};
+}
+
+}  // namespace bloom

@@ -1,0 +1,512 @@
+#include "engine/render/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace bloom {
+namespace {
+
+constexpr Rgba8 kGround{10, 200, 30, 255};
+constexpr Rgba8 kTransparent{0, 0, 0, 0};
+
+RasterVertex At(float x, float y, float u = 0, float v = 0) { return {.position = {x, y}, .uv = {u, v}}; }
+
+// Where a pixel centre lies relative to a convex polygon (either winding),
+// computed in doubles; centres within a hair of an edge count as on it.
+enum class Side { Inside, Outside, OnEdge };
+
+Side Classify(const std::vector<Vec2>& polygon, double px, double py) {
+  double area = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+    area += double{a.x} * b.y - double{b.x} * a.y;
+  }
+  const double orientation = area > 0 ? 1 : -1;
+  bool onEdge = false;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+    const double ex = double{b.x} - a.x, ey = double{b.y} - a.y;
+    const double distance = orientation * (ex * (py - a.y) - ey * (px - a.x)) / std::hypot(ex, ey);
+    if (distance < -1e-3) return Side::Outside;
+    if (distance < 1e-3) onEdge = true;
+  }
+  return onEdge ? Side::OnEdge : Side::Inside;
+}
+
+std::vector<Vec2> Capsule(Vec2 from, Vec2 to, float radius, int points) {
+  std::vector<Vec2> outline;
+  const Vec2 d = to - from;
+  const float angle = std::atan2(d.y, d.x);
+  const int half = points / 2;
+  for (int i = 0; i < half; ++i) {
+    const float a = angle - kPi / 2 + kPi * i / (half - 1);
+    outline.push_back(to + Vec2(std::cos(a), std::sin(a)) * radius);
+  }
+  for (int i = 0; i < half; ++i) {
+    const float a = angle + kPi / 2 + kPi * i / (half - 1);
+    outline.push_back(from + Vec2(std::cos(a), std::sin(a)) * radius);
+  }
+  return outline;
+}
+
+std::vector<int> Fan(int points) {
+  std::vector<int> indices;
+  for (int i = 1; i + 1 < points; ++i) indices.insert(indices.end(), {0, i, i + 1});
+  return indices;
+}
+
+std::vector<RasterVertex> ToVertices(const std::vector<Vec2>& points) {
+  std::vector<RasterVertex> vertices;
+  for (Vec2 p : points) vertices.push_back(At(p.x, p.y));
+  return vertices;
+}
+
+PixelSurface RandomPicture(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  PixelSurface picture(width, height);
+  for (Rgba8& p : picture.pixels()) {
+    const int kind = byte(random) % 4;  // transparent, opaque or partial alpha
+    const auto alpha = static_cast<std::uint8_t>(kind == 0 ? 0 : kind == 1 ? 255 : byte(random));
+    p = {static_cast<std::uint8_t>(byte(random)), static_cast<std::uint8_t>(byte(random)),
+         static_cast<std::uint8_t>(byte(random)), alpha};
+  }
+  return picture;
+}
+
+std::array<RasterVertex, 4> Rectangle(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                                      float v1) {
+  return {At(x0, y0, u0, v0), At(x0, y1, u0, v1), At(x1, y1, u1, v1), At(x1, y0, u1, v0)};
+}
+
+struct EraseCase {
+  std::string name;
+  std::vector<Vec2> triangle;
+};
+
+TEST(RasterErase, ClearsExactlyThePixelsUnderTheTriangle) {
+  const std::vector<EraseCase> cases = {
+      {"counter-clockwise", {{3.2f, 4.7f}, {27.9f, 9.1f}, {12.4f, 29.3f}}},
+      {"clockwise", {{3.2f, 4.7f}, {12.4f, 29.3f}, {27.9f, 9.1f}}},
+      {"thin sliver", {{1.0f, 1.0f}, {30.0f, 2.5f}, {30.0f, 3.0f}}},
+      {"past every border", {{-20.0f, -5.0f}, {60.0f, 10.0f}, {10.0f, 50.0f}}},
+  };
+  for (const EraseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixelSurface surface(32, 32, kGround);
+    RasterizeTriangle(surface, {.op = RasterOp::Erase}, At(c.triangle[0].x, c.triangle[0].y),
+                      At(c.triangle[1].x, c.triangle[1].y), At(c.triangle[2].x, c.triangle[2].y));
+    int erased = 0;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const Side side = Classify(c.triangle, x + 0.5, y + 0.5);
+        const Rgba8 p = surface.at(x, y);
+        if (side == Side::Inside) {
+          EXPECT_EQ(p, kTransparent) << x << "," << y;
+        }
+        if (side == Side::Outside) {
+          EXPECT_EQ(p, kGround) << x << "," << y;
+        }
+        erased += p == kTransparent;
+      }
+    }
+    EXPECT_GT(erased, 0);
+  }
+}
+
+TEST(RasterErase, IgnoresTextureCoordinatesAndColour) {
+  // Erase shapes come with texture coordinates that are not finite numbers.
+  PixelSurface surface(8, 8, kGround);
+  const float nan = std::nanf("");
+  RasterVertex a = At(0, 0, nan, nan), b = At(8, 0, nan, nan), c = At(0, 8, nan, nan);
+  a.color = b.color = c.color = Color::Clear();
+  LogCapture log;
+  RasterizeTriangle(surface, {.op = RasterOp::Erase}, a, b, c);
+  EXPECT_EQ(surface.at(1, 1), kTransparent);
+  EXPECT_EQ(surface.at(7, 7), kGround);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+struct MeshCase {
+  std::string name;
+  std::vector<RasterVertex> vertices;
+  std::vector<int> indices;
+  std::vector<Vec2> outline;  // the convex outline of the whole mesh
+};
+
+TEST(RasterErase, AMeshClearsThePixelsThatFillingItsTrianglesCovers) {
+  // Erasing merges a mesh's triangles before walking its rows; filling draws
+  // them one by one. Both must reach the same pixels, whatever the mesh.
+  const std::vector<Vec2> capsule = Capsule({4.0f, 5.0f}, {27.0f, 24.0f}, 4.5f, 60);
+  std::vector<RasterVertex> loose;  // the capsule's fan with no vertex shared
+  for (int i : Fan(60)) loose.push_back(At(capsule[i].x, capsule[i].y));
+  std::vector<int> looseIndices(loose.size());
+  for (std::size_t i = 0; i < loose.size(); ++i) looseIndices[i] = static_cast<int>(i);
+  const std::vector<RasterVertex> crossing = {At(2, 2),   At(30, 4),    At(16, 29), At(3, 20),
+                                              At(29, 18), At(15, 0.5f), At(16, 16)};
+  const std::vector<RasterVertex> ring = {At(2, 2),     At(30, 2),     At(30, 30),    At(2, 30),
+                                          At(10.5f, 9), At(21, 10.5f), At(22, 22.5f), At(9.5f, 21)};
+  const std::vector<MeshCase> cases = {
+      {"capsule fan", ToVertices(capsule), Fan(60), {}},
+      {"capsule fan without shared vertices", loose, looseIndices, {}},
+      {"overlapping triangles of both windings", crossing, {0, 1, 2, 3, 5, 4, 0, 1, 2, 6, 3, 4}, {}},
+      {"fold over a shared edge", crossing, {0, 1, 2, 0, 1, 6}, {}},
+      {"ring around a hole",
+       ring,
+       {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7},
+       {}},
+  };
+  for (const MeshCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixelSurface erased(32, 32, kGround);
+    RasterizeTriangles(erased, {.op = RasterOp::Erase}, c.vertices, c.indices);
+    PixelSurface filled(32, 32, kGround);
+    std::vector<RasterVertex> black = c.vertices;
+    for (RasterVertex& v : black) v.color = {0, 0, 0, 1};
+    RasterizeTriangles(filled, {}, black, c.indices);
+    int covered = 0;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const bool wasFilled = filled.at(x, y) != kGround;
+        EXPECT_EQ(erased.at(x, y), wasFilled ? kTransparent : kGround) << x << "," << y;
+        covered += wasFilled;
+      }
+    }
+    EXPECT_GT(covered, 20);
+  }
+}
+
+MeshCase Grid(std::string name, float x0, float y0, float step, int cells, float jitter) {
+  MeshCase mesh{std::move(name), {}, {}, {}};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> offset(-4, 4);  // in half pixels, so centres are hit exactly
+  const int n = cells + 1;
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const bool border = i == 0 || j == 0 || i == cells || j == cells;
+      const float dx = border ? 0 : offset(random) * 0.5f * jitter,
+                  dy = border ? 0 : offset(random) * 0.5f * jitter;
+      mesh.vertices.push_back(At(x0 + i * step + dx, y0 + j * step + dy));
+    }
+  }
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      const int a = j * n + i, b = a + 1, c = a + n + 1, d = a + n;
+      if ((i + j) % 2 == 0) {
+        mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
+      } else {
+        mesh.indices.insert(mesh.indices.end(), {a, b, d, b, c, d});
+      }
+    }
+  }
+  const float x1 = x0 + cells * step, y1 = y0 + cells * step;
+  mesh.outline = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  return mesh;
+}
+
+TEST(RasterCoverage, TrianglesSharingEdgesCoverEachPixelOnce) {
+  const std::vector<Vec2> quad = {{1.3f, 2.7f}, {27.9f, 3.1f}, {25.2f, 29.6f}, {2.1f, 26.4f}};
+  const std::vector<Vec2> capsule = Capsule({8.0f, 9.0f}, {23.0f, 21.0f}, 6.5f, 60);
+  std::vector<MeshCase> cases = {
+      {"quad split along a diagonal", ToVertices(quad), {0, 1, 2, 0, 2, 3}, quad},
+      {"fan over a capsule", ToVertices(capsule), Fan(60), capsule},
+      // Vertices on pixel centres: edges run exactly through rows and columns of centres.
+      Grid("grid through pixel centres", 2.5f, 2.5f, 5, 5, 0),
+      Grid("jittered grid", 2.5f, 2.5f, 5, 5, 1),
+  };
+  const RasterState halfWhite{.op = RasterOp::AlphaBlend};
+  for (MeshCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (RasterVertex& v : c.vertices) v.color = {1, 1, 1, 0.5f};
+    PixelSurface surface(32, 32);
+    RasterizeTriangles(surface, halfWhite, c.vertices, c.indices);
+    // Once gives alpha 128; twice would give 192.
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const std::uint8_t alpha = surface.at(x, y).a;
+        const Side side = Classify(c.outline, x + 0.5, y + 0.5);
+        if (side == Side::Inside) {
+          EXPECT_EQ(alpha, 128) << x << "," << y;
+        }
+        if (side == Side::Outside) {
+          EXPECT_EQ(alpha, 0) << x << "," << y;
+        }
+        if (side == Side::OnEdge) {
+          EXPECT_TRUE(alpha == 0 || alpha == 128) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// "over" for straight alpha in real numbers, the reference for the integer blend.
+Rgba8 ReferenceOver(Rgba8 s, Rgba8 d) {
+  const double sa = s.a / 255.0, da = d.a / 255.0, oa = sa + da * (1 - sa);
+  auto mix = [&](double sc, double dc) {
+    return static_cast<std::uint8_t>(std::lround((sc * sa + dc * da * (1 - sa)) / oa));
+  };
+  return {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), static_cast<std::uint8_t>(std::lround(oa * 255))};
+}
+
+void ExpectNear(Rgba8 actual, Rgba8 expected, int tolerance) {
+  EXPECT_NEAR(actual.r, expected.r, tolerance);
+  EXPECT_NEAR(actual.g, expected.g, tolerance);
+  EXPECT_NEAR(actual.b, expected.b, tolerance);
+  EXPECT_NEAR(actual.a, expected.a, tolerance);
+}
+
+std::uint8_t Product(std::uint8_t a, std::uint8_t b) {
+  return static_cast<std::uint8_t>(std::lround(a * b / 255.0));
+}
+
+struct BlendCase {
+  Rgba8 texel, tint, dst;
+};
+
+// Draws a textured (or, with a zero texel alpha flag, solid) square over a
+// 4x4 picture filled with dst and returns the centre pixel.
+Rgba8 DrawOver(RasterOp op, const BlendCase& c, bool textured) {
+  PixelSurface surface(4, 4, c.dst);
+  const PixelSurface texture(1, 1, c.texel);
+  auto corners = Rectangle(0, 0, 4, 4, 0, 0, 1, 1);
+  for (RasterVertex& v : corners) v.color = ToColor(textured ? c.tint : c.texel);
+  RasterizeQuad(surface, {.op = op, .texture = textured ? &texture : nullptr}, corners);
+  return surface.at(2, 2);
+}
+
+TEST(RasterAlphaBlend, MatchesStraightAlphaOver) {
+  const std::vector<BlendCase> cases = {
+      {{255, 0, 0, 128}, {255, 255, 255, 255}, {0, 0, 255, 255}},
+      {{200, 100, 0, 128}, {255, 255, 255, 255}, {0, 100, 200, 128}},
+      {{40, 80, 120, 30}, {255, 255, 255, 255}, {250, 10, 90, 200}},
+      {{255, 255, 255, 255}, {128, 64, 255, 200}, {20, 40, 60, 255}},
+      {{90, 180, 250, 220}, {200, 100, 50, 128}, {5, 250, 5, 77}},
+  };
+  for (const BlendCase& c : cases) {
+    for (bool textured : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "textured " << textured << " texel a " << int{c.texel.a});
+      const Rgba8 src = textured ? Rgba8{Product(c.texel.r, c.tint.r), Product(c.texel.g, c.tint.g),
+                                         Product(c.texel.b, c.tint.b), Product(c.texel.a, c.tint.a)}
+                                 : c.texel;
+      // Over an opaque target the blend is one exact rounding; elsewhere the
+      // target's weight is rounded too.
+      const int tolerance = c.dst.a == 255 ? 0 : 1;
+      ExpectNear(DrawOver(RasterOp::AlphaBlend, c, textured), ReferenceOver(src, c.dst), tolerance);
+    }
+  }
+}
+
+TEST(RasterAlphaBlend, TransparentTargetTakesTheSourceAndTransparentSourceKeepsTheTarget) {
+  const BlendCase overTransparent{{90, 180, 250, 0}, {255, 255, 255, 255}, {7, 8, 9, 0}};
+  EXPECT_EQ(DrawOver(RasterOp::AlphaBlend, overTransparent, true), overTransparent.texel);
+  const BlendCase invisible{{90, 180, 250, 0}, {255, 255, 255, 255}, {7, 8, 9, 100}};
+  EXPECT_EQ(DrawOver(RasterOp::AlphaBlend, invisible, true), invisible.dst);
+}
+
+TEST(RasterStamp, LaysColourByTheStampAlphaAndKeepsThePictureAlpha) {
+  const std::vector<BlendCase> cases = {
+      {{255, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 255, 255}},
+      {{255, 0, 0, 128}, {255, 255, 255, 255}, {0, 0, 255, 255}},
+      {{255, 0, 0, 128}, {255, 255, 255, 255}, {0, 200, 255, 90}},
+      {{30, 60, 90, 200}, {255, 255, 255, 255}, {200, 200, 200, 0}},
+      {{255, 255, 255, 255}, {100, 150, 200, 64}, {10, 20, 30, 255}},
+  };
+  for (const BlendCase& c : cases) {
+    for (bool textured : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "textured " << textured << " dst a " << int{c.dst.a});
+      const Rgba8 src = textured ? Rgba8{Product(c.texel.r, c.tint.r), Product(c.texel.g, c.tint.g),
+                                         Product(c.texel.b, c.tint.b), Product(c.texel.a, c.tint.a)}
+                                 : c.texel;
+      const double t = src.a / 255.0;
+      auto lerp = [t](int from, int to) {
+        return static_cast<std::uint8_t>(std::lround(from + (to - from) * t));
+      };
+      const Rgba8 out = DrawOver(RasterOp::Stamp, c, textured);
+      ExpectNear(out, {lerp(c.dst.r, src.r), lerp(c.dst.g, src.g), lerp(c.dst.b, src.b), c.dst.a}, 1);
+      EXPECT_EQ(out.a, c.dst.a);
+    }
+  }
+}
+
+TEST(RasterColour, VertexColoursAreInterpolated) {
+  PixelSurface surface(16, 2);
+  auto corners = Rectangle(0, 0, 16, 2, 0, 0, 0, 0);
+  corners[0].color = corners[1].color = {0, 0, 0, 1};
+  corners[2].color = corners[3].color = {1, 1, 1, 1};
+  RasterizeQuad(surface, {}, corners);
+  for (int x = 0; x < 16; ++x) {
+    const double expected = (x + 0.5) / 16 * 255;
+    EXPECT_NEAR(surface.at(x, 0).r, expected, 1) << x;
+    EXPECT_EQ(surface.at(x, 0), surface.at(x, 1)) << x;
+  }
+}
+
+struct SampleCase {
+  TextureFilter filter;
+  TextureWrap wrap;
+  float uMax;                      // the quad's texture coordinates run from 0 to uMax
+  std::array<double, 8> expected;  // grey level of each of the 8 pixels
+};
+
+TEST(RasterSampling, PointAndBilinearWithClampAndRepeat) {
+  // A black and a white texel stretched over 8 pixels: each texel covers 4.
+  using enum TextureFilter;
+  using enum TextureWrap;
+  const std::vector<SampleCase> cases = {
+      {Point, Clamp, 1, {0, 0, 0, 0, 255, 255, 255, 255}},
+      {Point, Repeat, 2, {0, 0, 255, 255, 0, 0, 255, 255}},
+      // Bilinear: texel centres at pixels 1.5 and 5.5 of the 8; beyond them
+      // clamping holds the edge texel, repeating blends towards the far one.
+      {Bilinear, Clamp, 1, {0, 0, 31.9, 95.6, 159.4, 223.1, 255, 255}},
+      {Bilinear, Repeat, 1, {95.6, 31.9, 31.9, 95.6, 159.4, 223.1, 223.1, 159.4}},
+  };
+  PixelSurface texture(2, 1);
+  texture.set(0, 0, {0, 0, 0, 255});
+  texture.set(1, 0, {255, 255, 255, 255});
+  for (const SampleCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "filter " << int(c.filter) << " wrap " << int(c.wrap));
+    PixelSurface surface(8, 1);
+    RasterizeQuad(surface, {.texture = &texture, .filter = c.filter, .wrap = c.wrap},
+                  Rectangle(0, 0, 8, 1, 0, 0, c.uMax, 1));
+    for (int x = 0; x < 8; ++x) EXPECT_NEAR(surface.at(x, 0).r, c.expected[x], 1) << x;
+  }
+}
+
+TEST(RasterSampling, TextureOriginIsTheLowerLeftCorner) {
+  PixelSurface texture(1, 2);
+  texture.set(0, 0, {255, 0, 0, 255});  // bottom row
+  texture.set(0, 1, {0, 0, 255, 255});
+  PixelSurface surface(2, 4);
+  RasterizeQuad(surface, {.texture = &texture}, Rectangle(0, 0, 2, 4, 0, 0, 1, 1));
+  EXPECT_EQ(surface.at(1, 0), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(surface.at(0, 1), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(surface.at(1, 2), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(surface.at(0, 3), (Rgba8{0, 0, 255, 255}));
+}
+
+struct CopyCase {
+  std::string name;
+  bool clearedTarget;
+  TextureFilter filter;
+  std::array<float, 4> rect;  // x0, y0, x1, y1 in target pixels
+  std::array<int, 2> texel;   // texel at the rectangle's lower-left corner
+};
+
+TEST(RasterPixelAlignedCopy, GivesTheSameBytesAsTheTriangles) {
+  const PixelSurface texture = RandomPicture(37, 23, 1);
+  const std::vector<CopyCase> cases = {
+      {"whole picture over a cleared target", true, TextureFilter::Point, {0, 0, 37, 23}, {0, 0}},
+      {"bilinear over a cleared target", true, TextureFilter::Bilinear, {0, 0, 37, 23}, {0, 0}},
+      {"over an untouched picture", false, TextureFilter::Bilinear, {3, 2, 40, 25}, {0, 0}},
+      {"part of the texture", false, TextureFilter::Point, {5, 6, 20, 16}, {11, 4}},
+      {"hanging over the target's borders", false, TextureFilter::Point, {-7, -3, 30, 20}, {0, 0}},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [x0, y0, x1, y1] = c.rect;
+    const float u0 = c.texel[0] / 37.0f, v0 = c.texel[1] / 23.0f;
+    const auto corners = Rectangle(x0, y0, x1, y1, u0, v0, u0 + (x1 - x0) / 37.0f, v0 + (y1 - y0) / 23.0f);
+    const RasterState state{.texture = &texture, .filter = c.filter};
+
+    PixelSurface copied = c.clearedTarget ? PixelSurface(41, 29) : RandomPicture(41, 29, 2);
+    PixelSurface drawn = copied;
+    ASSERT_TRUE(FindPixelAlignedCopy(copied, state, corners).has_value());
+    RasterizeQuad(copied, state, corners);
+    RasterizeTriangle(drawn, state, corners[0], corners[1], corners[2]);
+    RasterizeTriangle(drawn, state, corners[0], corners[2], corners[3]);
+    EXPECT_TRUE(copied == drawn);
+    if (c.clearedTarget) {
+      EXPECT_EQ(copied.at(36, 22), texture.at(36, 22));
+    }
+  }
+}
+
+TEST(RasterPixelAlignedCopy, FoundOnlyForUntintedOneToOneQuads) {
+  const PixelSurface texture(16, 8);
+  const PixelSurface target(20, 10);
+  const RasterState blend{.texture = &texture};
+  struct Case {
+    std::string name;
+    RasterState state;
+    std::array<RasterVertex, 4> corners;
+    std::optional<PixelAlignedCopy> expected;
+  };
+  auto tinted = Rectangle(0, 0, 16, 8, 0, 0, 1, 1);
+  tinted[2].color = {1, 1, 1, 0.5f};
+  const auto clockwise = Rectangle(2, 1, 18, 9, 0, 0, 1, 1);
+  const std::vector<Case> cases = {
+      {"whole texture", blend, Rectangle(0, 0, 16, 8, 0, 0, 1, 1), PixelAlignedCopy{0, 0, 0, 0, 16, 8}},
+      {"moved, clockwise corners",
+       blend,
+       {clockwise[0], clockwise[3], clockwise[2], clockwise[1]},
+       PixelAlignedCopy{2, 1, 0, 0, 16, 8}},
+      {"clipped by the target", blend, Rectangle(-4, 5, 12, 13, 0, 0, 1, 1),
+       PixelAlignedCopy{0, 5, 4, 0, 12, 5}},
+      {"half a pixel off", blend, Rectangle(0.5f, 0, 16.5f, 8, 0, 0, 1, 1), std::nullopt},
+      {"half a pixel off, texels too", blend, Rectangle(0, 0.5f, 16, 7.5f, 0, 0.5f / 8, 1, 7.5f / 8),
+       std::nullopt},
+      {"scaled", blend, Rectangle(0, 0, 16, 8, 0, 0, 0.5f, 1), std::nullopt},
+      {"flipped", blend, Rectangle(0, 0, 16, 8, 1, 0, 0, 1), std::nullopt},
+      {"reads past the texture", blend, Rectangle(0, 0, 20, 8, 0, 0, 1.25f, 1), std::nullopt},
+      {"tinted", blend, tinted, std::nullopt},
+      {"stamp",
+       {.op = RasterOp::Stamp, .texture = &texture},
+       Rectangle(0, 0, 16, 8, 0, 0, 1, 1),
+       std::nullopt},
+      {"no texture", {}, Rectangle(0, 0, 16, 8, 0, 0, 1, 1), std::nullopt},
+      {"skewed", blend, {At(0, 0, 0, 0), At(1, 8, 0, 1), At(17, 8, 1, 1), At(16, 0, 1, 0)}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindPixelAlignedCopy(target, c.state, c.corners), c.expected) << c.name;
+  }
+}
+
+TEST(RasterBadInput, SkipsBadTrianglesWithAMessageAndDrawsTheRest) {
+  const float nan = std::nanf("");
+  const std::vector<RasterVertex> vertices = {At(0, 0),    At(4, 0), At(0, 4), At(nan, 1),
+                                              At(2, 2e7f), At(8, 8), At(4, 8), At(8, 4)};
+  struct Case {
+    std::string name;
+    std::vector<int> indices;
+    LogLevel level;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"non-finite position", {0, 1, 2, 0, 1, 3}, LogLevel::Warning, "non-finite or out-of-range"},
+      {"position too far out", {0, 1, 2, 4, 1, 0}, LogLevel::Warning, "non-finite or out-of-range"},
+      {"index out of range", {0, 1, 2, 0, 1, 99}, LogLevel::Error, "outside the 8 vertices"},
+      {"negative index", {-1, 1, 2, 0, 1, 2}, LogLevel::Error, "outside the 8 vertices"},
+      {"incomplete triangle", {0, 1, 2, 5}, LogLevel::Error, "not a multiple of 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixelSurface surface(8, 8, kGround);
+    LogCapture log;
+    RasterizeTriangles(surface, {.op = RasterOp::Erase}, vertices, c.indices);
+    EXPECT_EQ(log.Count(c.level, c.message), 1);
+    EXPECT_EQ(surface.at(1, 1), kTransparent);  // the good triangle was drawn
+    EXPECT_EQ(surface.at(6, 6), kGround);
+  }
+}
+
+TEST(RasterBadInput, EmptyOrSelfTextureDrawsNothing) {
+  PixelSurface surface(4, 4, kGround);
+  const PixelSurface empty;
+  LogCapture log;
+  RasterizeQuad(surface, {.texture = &empty}, Rectangle(0, 0, 4, 4, 0, 0, 1, 1));
+  RasterizeQuad(surface, {.texture = &surface}, Rectangle(0, 0, 4, 4, 0, 0, 1, 1));
+  EXPECT_EQ(log.Count(LogLevel::Error, "texture"), 2);
+  EXPECT_TRUE(surface == PixelSurface(4, 4, kGround));
+}
+
+}  // namespace
+}  // namespace bloom
