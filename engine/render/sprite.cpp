@@ -3,7 +3,11 @@
 namespace bloom {
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot, float pixelsPerUnit, int extrude)
-    : texture_(std::move(texture)), rect_(rect), pivot_(pivot), pixelsPerUnit_(pixelsPerUnit), extrude_(extrude) {
+    : texture_(std::move(texture)),
+      rect_(rect),
+      pivot_(pivot),
+      pixelsPerUnit_(pixelsPerUnit),
+      extrude_(extrude) {
   Rect b = localBounds();
   float tw = texture_ && texture_->width() > 0 ? static_cast<float>(texture_->width()) : 1.0f;
   float th = texture_ && texture_->height() > 0 ? static_cast<float>(texture_->height()) : 1.0f;
@@ -16,7 +20,8 @@ Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot, float pi
 
 Rect Sprite::localBounds() const {
   Vec2 p = pivotPixels();
-  return {-p.x / pixelsPerUnit_, -p.y / pixelsPerUnit_, rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_};
+  return {-p.x / pixelsPerUnit_, -p.y / pixelsPerUnit_, rect_.width / pixelsPerUnit_,
+          rect_.height / pixelsPerUnit_};
 }
 
 }  // namespace bloom

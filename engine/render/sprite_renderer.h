@@ -1,16 +1,16 @@
 #pragma once
 // Shows a sprite on its object, tinted, optionally flipped, sorted by layer and order.
 
+#include <cstdint>
 #include <memory>
-#include <string>
 
-#include "engine/core/component.h"
 #include "engine/core/reflect.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 
 namespace bloom {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Renderer {
  public:
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void SetSprite(std::shared_ptr<Sprite> sprite);
@@ -18,11 +18,11 @@ class SpriteRenderer : public Component {
   std::uint64_t spriteVersion() const { return spriteVersion_; }
 
   Color color = Color::White();
-  bool flipX = false;
+  bool flipX = false;  // mirrors about the object's origin
   bool flipY = false;
-  int sortingLayer = 0;
-  int sortingOrder = 0;
 
+  bool GetWorldBounds(Bounds& out) const override;
+  void Draw(RenderContext& context) override;
   void Reflect(Reflector& r) override;
 
  private:

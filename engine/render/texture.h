@@ -1,41 +1,50 @@
 #pragma once
 // Textures: RGBA8 pixels in memory (straight alpha, row 0 at the bottom), with
-// a filter and a wrap mode. Displays pick up changes lazily through `version`.
+// a filter and a wrap mode. The pixels live in a PixelSurface, the form the
+// rasterizer samples directly. Displays pick up changes lazily through `version`.
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/resources.h"
+#include "engine/render/raster.h"
+#include "engine/render/raster_surface.h"
 
 namespace bloom {
 
-enum class FilterMode { Point, Bilinear };
-enum class WrapMode { Clamp, Repeat };
+using FilterMode = TextureFilter;
+using WrapMode = TextureWrap;
 
 class Texture : public Asset {
  public:
   Texture() = default;
   Texture(int width, int height);
+  explicit Texture(PixelSurface pixels);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return surface_.width(); }
+  int height() const { return surface_.height(); }
   FilterMode filter = FilterMode::Bilinear;
   WrapMode wrap = WrapMode::Clamp;
 
-  // Pixels, 4 bytes each, rows bottom-up; width * 4 bytes a row.
-  const std::uint8_t* pixels() const { return pixels_.data(); }
-  std::uint8_t* mutablePixels() { return pixels_.data(); }
-  std::vector<std::uint8_t>& pixelVector() { return pixels_; }
+  // Pixels, 4 bytes each (r, g, b, a), rows bottom-up; width * 4 bytes a row.
+  const std::uint8_t* pixels() const {
+    return reinterpret_cast<const std::uint8_t*>(surface_.pixels().data());
+  }
+  std::uint8_t* mutablePixels() { return reinterpret_cast<std::uint8_t*>(surface_.pixels().data()); }
+  const PixelSurface& surface() const { return surface_; }
+  PixelSurface& mutableSurface() { return surface_; }
+  Rgba8 GetPixel(int x, int y) const { return surface_.at(x, y); }
+
+  // New size, every pixel fully transparent.
   void Resize(int width, int height);
+  // Replaces the pixels (and so the size).
+  void SetPixels(PixelSurface pixels);
   // Marks the pixels changed (the display uploads them at most once a frame).
   void Apply() { ++version_; }
   std::uint64_t version() const { return version_; }
 
  private:
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  PixelSurface surface_;
   std::uint64_t version_ = 1;
 };
 

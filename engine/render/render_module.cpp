@@ -1,0 +1,92 @@
+#include "engine/render/render_module.h"
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/image_io.h"
+#include "engine/render/render_context.h"
+#include "engine/render/screen.h"
+#include "engine/render/screen_overlay.h"
+
+namespace bloom {
+namespace {
+
+void SortByDepth(std::vector<Camera*>& cameras) {
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+}  // namespace
+
+RenderModule::RenderModule(std::unique_ptr<Display> display) : display_(std::move(display)) {
+  assert(display_ && "a render module needs a display (fall back to the headless one)");
+  screen_ = PixelSurface(display_->width(), display_->height(), Rgba8{0, 0, 0, 255});
+  Screen::SetSize(display_->width(), display_->height());
+}
+
+void RenderModule::Render() {
+  Engine& engine = Engine::Current();
+  std::vector<Camera*> targeted, onScreen;
+  for (Camera* c : engine.FindObjectsOfType<Camera>()) (c->targetTexture ? targeted : onScreen).push_back(c);
+  SortByDepth(targeted);
+  SortByDepth(onScreen);
+  // Handles: a camera's after-render hooks may remove or switch off other cameras.
+  std::vector<Handle<Camera>> order(targeted.begin(), targeted.end());
+  for (const Handle<Camera>& h : order)
+    if (Camera* c = h.get(); c && c->isActiveAndEnabled() && c->targetTexture) c->Render();
+
+  // Black unless the first screen camera clears the whole picture itself.
+  bool cleared = false;
+  std::vector<Handle<Camera>> screenOrder(onScreen.begin(), onScreen.end());
+  for (const Handle<Camera>& h : screenOrder) {
+    Camera* c = h.get();
+    if (!c || !c->isActiveAndEnabled() || c->targetTexture) continue;
+    if (!cleared && c->clearFlags != CameraClear::SolidColor) screen_.Clear(Rgba8{0, 0, 0, 255});
+    cleared = true;
+    c->RenderInto(screen_);
+  }
+  if (!cleared) screen_.Clear(Rgba8{0, 0, 0, 255});
+  DrawOverlays();
+  display_->Present(screen_);
+  ++framesRendered_;
+}
+
+void RenderModule::DrawOverlays() {
+  std::vector<ScreenOverlay*> overlays = Engine::Current().FindObjectsOfType<ScreenOverlay>();
+  if (overlays.empty()) return;
+  std::stable_sort(overlays.begin(), overlays.end(), [](const ScreenOverlay* a, const ScreenOverlay* b) {
+    return a->overlayOrder < b->overlayOrder;
+  });
+  const float w = static_cast<float>(screen_.width()), h = static_cast<float>(screen_.height());
+  ViewBox pixels;
+  pixels.worldToView = Mat4::TRS({-w * 0.5f, -h * 0.5f, 0}, Quat::Identity(), {1, 1, 1});
+  pixels.halfWidth = w * 0.5f;
+  pixels.halfHeight = h * 0.5f;
+  pixels.nearPlane = -1e30f;
+  pixels.farPlane = 1e30f;
+  RenderContext context(screen_, pixels);
+  ScopedRenderContext current(context);
+  std::vector<Handle<ScreenOverlay>> order(overlays.begin(), overlays.end());
+  for (const Handle<ScreenOverlay>& o : order) {
+    if (!o || !o->isActiveAndEnabled()) continue;
+    context.ResetMatrix();
+    context.ClearPass();
+    o->DrawOverlay(context);
+  }
+}
+
+bool RenderModule::SaveScreenshot(const std::string& path) const {
+  // Erasing drawn onto the screen can leave holes in alpha; a screenshot shows what the window shows.
+  PixelSurface opaque = screen_;
+  for (Rgba8& p : opaque.pixels()) p.a = 255;
+  if (!SavePngFile(opaque, path)) {
+    log::Error("screenshot: cannot write '" + path + "'");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bloom

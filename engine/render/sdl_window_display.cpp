@@ -1,0 +1,153 @@
+// The windowed display on SDL2: the CPU screen picture is uploaded once a
+// frame into a streaming texture and drawn letter-boxed by SDL_Renderer.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/display.h"
+
+namespace bloom {
+namespace {
+
+// The largest rectangle of the picture's aspect centred in an area.
+SDL_Rect LetterBox(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight) {
+  const double scale = std::min(static_cast<double>(areaWidth) / pictureWidth,
+                                static_cast<double>(areaHeight) / pictureHeight);
+  const int w = std::max(1, static_cast<int>(pictureWidth * scale + 0.5));
+  const int h = std::max(1, static_cast<int>(pictureHeight * scale + 0.5));
+  return {(areaWidth - w) / 2, (areaHeight - h) / 2, w, h};
+}
+
+class SdlWindowDisplay final : public Display {
+ public:
+  SdlWindowDisplay(const WindowOptions& options) : width_(options.width), height_(options.height) {}
+
+  ~SdlWindowDisplay() override {
+    SDL_DelEventWatch(&SdlWindowDisplay::WatchKeys, this);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool Open(const WindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("cannot start SDL video");
+    videoStarted_ = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
+                               height_, flags);
+    if (!window_) return Fail("cannot open a window");
+    fullscreen_ = options.fullscreen;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer_) {
+      log::Warning(std::string("display: no GPU renderer (") + SDL_GetError() +
+                   "), using the software renderer");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) return Fail("cannot create a renderer");
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (!texture_) return Fail("cannot create the screen texture");
+    // The screen picture is opaque: its alpha is not blended with the bars.
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_AddEventWatch(&SdlWindowDisplay::WatchKeys, this);
+    return true;
+  }
+
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  bool headless() const override { return false; }
+  bool fullscreen() const override { return fullscreen_; }
+
+  void ToggleFullscreen() override {
+    fullscreen_ = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      log::Warning(std::string("display: cannot switch fullscreen: ") + SDL_GetError());
+      fullscreen_ = !fullscreen_;
+    }
+  }
+
+  void Present(const PixelSurface& frame) override {
+    if (toggleRequested_) {
+      toggleRequested_ = false;
+      ToggleFullscreen();
+    }
+    Upload(frame);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const SDL_Rect box = LetterBox(std::max(outW, 1), std::max(outH, 1), width_, height_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &box);
+    SDL_RenderPresent(renderer_);
+  }
+
+  Vec2 WindowToScreen(Vec2 window) const override {
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    const SDL_Rect box = LetterBox(std::max(winW, 1), std::max(winH, 1), width_, height_);
+    const float x =
+        (window.x - static_cast<float>(box.x)) * static_cast<float>(width_) / static_cast<float>(box.w);
+    const float yDown =
+        (window.y - static_cast<float>(box.y)) * static_cast<float>(height_) / static_cast<float>(box.h);
+    return {x, static_cast<float>(height_) - yDown};
+  }
+
+ private:
+  bool Fail(const char* what) {
+    log::Error(std::string("display: ") + what + ": " + SDL_GetError());
+    return false;
+  }
+
+  // Rows of the picture go bottom-up, the texture's top-down.
+  void Upload(const PixelSurface& frame) {
+    if (frame.width() != width_ || frame.height() != height_) {
+      log::Error("display: frame of " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
+                 " does not match the screen");
+      return;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * sizeof(Rgba8);
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(static_cast<Uint8*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                  frame.row(height_ - 1 - y).data(), rowBytes);
+    SDL_UnlockTexture(texture_);
+  }
+
+  // F11 toggles fullscreen whoever polls the events; the switch waits for Present.
+  static int WatchKeys(void* self, SDL_Event* event) {
+    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_F11 && !event->key.repeat)
+      static_cast<SdlWindowDisplay*>(self)->toggleRequested_ = true;
+    return 0;
+  }
+
+  int width_;
+  int height_;
+  bool videoStarted_ = false;
+  bool fullscreen_ = false;
+  bool toggleRequested_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> CreateWindowDisplay(const WindowOptions& options) {
+  if (options.width <= 0 || options.height <= 0) {
+    log::Error("display: the screen size must be positive");
+    return nullptr;
+  }
+  auto display = std::make_unique<SdlWindowDisplay>(options);
+  if (!display->Open(options)) return nullptr;
+  return display;
+}
+
+}  // namespace bloom

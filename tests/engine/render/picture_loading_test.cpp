@@ -1,0 +1,144 @@
+// Textures, sprites and materials through resources: PNG, SVG at the size a
+// sprite description asks for, and the errors of a bad description.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/resources.h"
+#include "engine/render/image_io.h"
+#include "engine/render/material.h"
+#include "engine/render/render_registration.h"
+#include "engine/render/sprite.h"
+
+namespace bloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kBlue{0, 0, 255, 255};
+
+// Upper half red, lower half blue, 10 x 10 user units.
+constexpr const char* kHalvesSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
+    R"(<rect x="0" y="0" width="10" height="5" fill="#ff0000"/>)"
+    R"(<rect x="0" y="5" width="10" height="5" fill="#0000ff"/></svg>)";
+
+class PictureLoading : public ::testing::Test {
+ protected:
+  PictureLoading() : previousRoot_(Resources::ContentRoot()) {
+    root_ = fs::temp_directory_path() / "bloom_picture_loading";
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "Art");
+    Resources::SetContentRoot(root_);
+    RegisterRenderResources();
+    Write("Art/halves.svg", kHalvesSvg);
+    PixelSurface png(3, 2, kRed);
+    png.set(0, 0, kBlue);
+    SavePngFile(png, (root_ / "Art/tile.png").string());
+  }
+  ~PictureLoading() override { Resources::SetContentRoot(previousRoot_); }
+
+  void Write(const char* path, const std::string& text) { std::ofstream(root_ / path) << text; }
+
+  fs::path root_;
+  fs::path previousRoot_;
+};
+
+TEST_F(PictureLoading, SpriteDescriptionDrawsTheSvgAtTheAskedSizeWithItsSettings) {
+  Write("Art/ground.sprite.json",
+        R"({"image": "Art/halves.svg", "width": 64, "height": 64, "pixelsPerUnit": 32,
+            "pivot": [0, 0], "filter": "point", "wrap": "repeat", "extrude": 2})");
+  auto sprite = Resources::Load<Sprite>("Art/ground");
+  ASSERT_TRUE(sprite);
+  const Texture& t = *sprite->texture();
+  ASSERT_EQ(t.width(), 64);
+  ASSERT_EQ(t.height(), 64);
+  EXPECT_EQ(t.filter, FilterMode::Point);
+  EXPECT_EQ(t.wrap, WrapMode::Repeat);
+  EXPECT_EQ(t.GetPixel(10, 2), kBlue) << "row 0 is the bottom row";
+  EXPECT_EQ(t.GetPixel(10, 60), kRed);
+  EXPECT_EQ(sprite->localBounds(), (Rect{0, 0, 2, 2}));
+  EXPECT_EQ(sprite->extrude(), 2);
+}
+
+TEST_F(PictureLoading, OneSideScalesTheSvgByItAndNoSideKeepsItsOwnSize) {
+  Write("Art/small.sprite.json", R"({"image": "Art/halves", "width": 32})");
+  auto small = Resources::Load<Sprite>("Art/small");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->texture()->width(), 32);
+  EXPECT_EQ(small->texture()->height(), 32);
+  auto own = Resources::Load<Texture>("Art/halves");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->width(), 10);
+}
+
+TEST_F(PictureLoading, APlainPictureIsOneCentredSpriteOnTheSharedTexture) {
+  auto sprite = Resources::Load<Sprite>("Art/tile");
+  auto texture = Resources::Load<Texture>("Art/tile");
+  ASSERT_TRUE(sprite && texture);
+  EXPECT_EQ(sprite->texture(), texture);
+  EXPECT_EQ(sprite->rect(), (Rect{0, 0, 3, 2}));
+  EXPECT_EQ(sprite->pivot(), (Vec2{0.5f, 0.5f}));
+  EXPECT_FLOAT_EQ(sprite->pixelsPerUnit(), 100);
+  EXPECT_EQ(texture->GetPixel(0, 0), kBlue);
+  EXPECT_EQ(texture->GetPixel(2, 1), kRed);
+}
+
+TEST_F(PictureLoading, BadFieldsAreReportedByFileAndFieldAndTheDefaultsStay) {
+  Write("Art/bad.sprite.json",
+        R"({"image": "Art/tile", "pixelsPerUnit": "many", "filter": "fuzzy", "rect": [0, 0, 50, 50]})");
+  LogCapture log;
+  auto sprite = Resources::Load<Sprite>("Art/bad");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(log.Count(LogLevel::Error, "bad.sprite.json: setting 'pixelsPerUnit'"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "bad.sprite.json: setting 'filter'"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "bad.sprite.json: setting 'rect'"), 1);
+  EXPECT_FLOAT_EQ(sprite->pixelsPerUnit(), 100);
+  EXPECT_EQ(sprite->texture()->filter, FilterMode::Bilinear);
+  EXPECT_EQ(sprite->rect(), (Rect{0, 0, 3, 2}));
+}
+
+TEST_F(PictureLoading, DescriptionsWithoutAPictureGiveNoSprite) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"noimage", R"({"width": 4})", "setting 'image'"},
+      {"missing", R"({"image": "Art/nothing"})", "no picture 'Art/nothing'"},
+      {"broken", R"({"image": )", "one JSON object"},
+      {"escape", R"({"image": "../outside.png"})", "refused"},
+  };
+  for (const Case& c : cases) {
+    Write((std::string("Art/") + c.name + ".sprite.json").c_str(), c.text);
+    LogCapture log;
+    EXPECT_FALSE(Resources::Load<Sprite>(std::string("Art/") + c.name)) << c.name;
+    EXPECT_TRUE(log.Contains(c.message)) << c.name;
+  }
+}
+
+TEST_F(PictureLoading, MaterialDescriptionNamesItsShaderTextureAndColour) {
+  fs::create_directories(root_ / "Materials");
+  Write("Materials/tinted.material.json",
+        R"({"shader": "Krumel2D/ModifierShader", "mainTexture": "Art/tile", "color": [1, 0.5, 0, 1]})");
+  auto material = Resources::Load<Material>("Materials/tinted");
+  ASSERT_TRUE(material);
+  ASSERT_TRUE(material->shader());
+  EXPECT_EQ(material->shader()->op(), RasterOp::Stamp);
+  EXPECT_EQ(material->mainTexture, Resources::Load<Texture>("Art/tile"));
+  EXPECT_EQ(material->color, (Color{1, 0.5f, 0, 1}));
+}
+
+TEST(RenderComponents, AreRegisteredByTheirContentNames) {
+  RegisterRenderComponents();
+  for (const char* name : {"Camera", "SpriteRenderer", "MeshFilter", "MeshRenderer"})
+    EXPECT_TRUE(ComponentRegistry::Get().Has(name)) << name;
+}
+
+}  // namespace
+}  // namespace bloom
