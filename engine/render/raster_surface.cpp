@@ -65,7 +65,11 @@ void PixelSurface::Clear(Rgba8 colour) {
   if (colour.r == colour.g && colour.g == colour.b && colour.b == colour.a) {
     std::memset(static_cast<void*>(pixels_.data()), colour.r, pixels_.size() * sizeof(Rgba8));
   } else {
-    std::fill(pixels_.begin(), pixels_.end(), colour);
+    // Fill one row, then copy it: much faster than filling pixel by pixel.
+    std::fill(pixels_.begin(), pixels_.begin() + width_, colour);
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * sizeof(Rgba8);
+    for (int y = 1; y < height_; ++y)
+      std::memcpy(static_cast<void*>(pixels_.data() + static_cast<std::size_t>(y) * width_), pixels_.data(), rowBytes);
   }
 }
 
