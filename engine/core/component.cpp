@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/lifecycle.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -30,8 +31,13 @@ const std::string& Component::kindName() const { return ComponentRegistry::Get()
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   Routine::Handle h = routine.release();
-  if (!h || !alive()) {
-    if (h) h.destroy();
+  if (!h) return {};
+  if (!alive() || !owner_ || !owner_->activeInHierarchy()) {
+    // As deactivation ends routines, none may start on an inactive object.
+    if (alive())
+      log::Error("a routine cannot start on " + (owner_ ? "the inactive object '" + owner_->path() + "'"
+                                                        : std::string("a component without object")));
+    h.destroy();
     return {};
   }
   Scene& scene = owner_->scene();

@@ -21,6 +21,9 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  // Every object goes before either scene does: destroy hooks may look at both.
+  active_->DestroyAll();
+  persistent_->DestroyAll();
   DropScene(active_);
   DropScene(persistent_);
   modules_.clear();
@@ -56,32 +59,31 @@ Scene& Engine::ResetActiveScene(std::string name) {
 void Engine::LoadScene(std::string name) { pendingLoad_ = std::move(name); }
 
 bool Engine::LoadSceneNow(const std::string& name) {
+  const std::string file = "Scenes/" + name + ".json";
   auto doc = Resources::Load<JsonAsset>("Scenes/" + name);
   if (!doc) {
     log::Error("scene '" + name + "' cannot be loaded");
     return false;
   }
   const nlohmann::json& d = doc->document;
-  const nlohmann::json* objects = nullptr;
-  if (d.is_object() && d.contains("objects") && d["objects"].is_array()) objects = &d["objects"];
-  if (!objects) {
-    log::Error("Scenes/" + name + ".json: a scene needs an \"objects\" list");
+  auto objects = d.is_object() ? d.find("objects") : d.end();
+  if (!d.is_object() || objects == d.end() || !objects->is_array()) {
+    log::Error(file + ": a scene needs an \"objects\" list");
     return false;
   }
-  ResetActiveScene(name);
-  std::string file = "Scenes/" + name + ".json";
-  // Build every root before any object wakes, so references across roots resolve.
-  nlohmann::json wrapper = {{"name", "__scene_root__"}, {"children", *objects}};
-  GameObject* holder = active_->BuildFromJson(wrapper, file, nullptr);
-  if (holder) {
-    std::vector<GameObject*> roots = holder->children();
-    for (GameObject* r : roots) r->SetParent(nullptr, false);
-    Lifecycle::DestroyObject(*holder);
+  if (inFrame_) {
+    // The running frame still walks the current scene: replace it at the end of the frame.
+    log::Warning("scene '" + name + "' asked for at once during a frame; it loads at the end of the frame");
+    LoadScene(name);
+    return true;
   }
+  ResetActiveScene(name);
+  active_->BuildRoots(*objects, file);
   return true;
 }
 
 void Engine::Frame(float dt) {
+  inFrame_ = true;
   for (auto& m : modules_) m->BeginFrame();
   Time::BeginFrame(dt);
   persistent_->RunStarts();
@@ -106,16 +108,20 @@ void Engine::Frame(float dt) {
 }
 
 void Engine::EndOfFrame() {
-  auto objects = std::move(pendingDestroy_);
-  pendingDestroy_.clear();
-  for (auto& h : objects)
-    if (GameObject* o = h.get()) Lifecycle::DestroyObject(*o);
-  auto components = std::move(pendingComponentDestroy_);
-  pendingComponentDestroy_.clear();
-  for (auto& h : components)
-    if (Component* c = h.get()) Lifecycle::DestroyComponent(*c);
+  // Destroy hooks may remove more at the end of the frame; those go in this frame too.
+  while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+    auto objects = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (auto& h : objects)
+      if (GameObject* o = h.get()) Lifecycle::DestroyObject(*o);
+    auto components = std::move(pendingComponentDestroy_);
+    pendingComponentDestroy_.clear();
+    for (auto& h : components)
+      if (Component* c = h.get()) Lifecycle::DestroyComponent(*c);
+  }
   persistent_->FreeGraveyard();
   active_->FreeGraveyard();
+  inFrame_ = false;
   if (pendingLoad_) {
     std::string name = *pendingLoad_;
     pendingLoad_.reset();
@@ -129,32 +135,19 @@ void Engine::Quit() {
   for (Scene* s : {persistent_.get(), active_.get()})
     s->ForEachObject([](GameObject& o) {
       for (Component* c : o.components())
-        if (c->awoken_ && c->alive()) c->OnApplicationQuit();
+        if (c->awoken_ && c->alive())
+          Lifecycle::CallHook(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     });
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
   GameObject* root = &object;
   while (root->parent()) root = root->parent();
-  if (&root->scene() == persistent_.get()) return;
+  if (!root->alive() || &root->scene() == persistent_.get()) return;
   std::unique_ptr<GameObject> owned = root->scene().ReleaseRoot(root);
   if (!owned) return;
-  std::function<void(GameObject&)> move = [&](GameObject& o) {
-    o.scene_ = persistent_.get();
-    for (GameObject* c : o.children()) move(*c);
-  };
-  move(*root);
-  // Components stay in the old scene's update list until re-enabled there; move them.
-  std::function<void(GameObject&)> relist = [&](GameObject& o) {
-    for (Component* c : o.components())
-      if (c->enabledCalled_) {
-        Lifecycle::DisableComponent(*c);
-        Lifecycle::EnableComponent(*c);
-      }
-    for (GameObject* ch : o.children()) relist(*ch);
-  };
+  Lifecycle::MoveToScene(*root, *persistent_);
   persistent_->AdoptRoot(std::move(owned));
-  relist(*root);
 }
 
 void Engine::Destroy(GameObject* object) {

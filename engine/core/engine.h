@@ -117,6 +117,7 @@ class Engine {
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
   bool quitHooksRan_ = false;
+  bool inFrame_ = false;  // from the start of Frame until its removals are done
 };
 
 // Shorthands for game code.

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/lifecycle.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 
 namespace bloom {
@@ -29,18 +30,26 @@ void GameObject::SetActive(bool active) {
 }
 
 namespace {
-void MoveToScene(GameObject& o, Scene& s, void (*setter)(GameObject&, Scene&)) {
-  setter(o, s);
-  for (GameObject* c : o.children()) MoveToScene(*c, s, setter);
+// The local scale that gives `worldScale` under `parent` (exact without rotated, skewed parents).
+Vec3 LocalScaleUnder(const GameObject* parent, Vec3 worldScale) {
+  if (!parent) return worldScale;
+  Vec3 p = parent->transform().lossyScale();
+  auto divide = [](float w, float s) { return s == 0 ? w : w / s; };
+  return {divide(worldScale.x, p.x), divide(worldScale.y, p.y), divide(worldScale.z, p.z)};
 }
 }  // namespace
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
-  if (newParent == parent_ || newParent == this) return;
+  if (newParent == parent_ || newParent == this || !alive()) return;
+  if (newParent && !newParent->alive()) {
+    log::Error("'" + path() + "' cannot be moved under a removed object");
+    return;
+  }
   for (GameObject* p = newParent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   Vec3 worldPos = transform_.position();
   Quat worldRot = transform_.rotation();
+  Vec3 worldScale = transform_.lossyScale();
   bool was = activeInHierarchy();
 
   std::unique_ptr<GameObject> self;
@@ -56,8 +65,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   Scene& target = newParent ? *newParent->scene_ : *scene_;
-  if (&target != scene_)
-    MoveToScene(*this, target, [](GameObject& o, Scene& s) { o.scene_ = &s; });
+  Lifecycle::MoveToScene(*this, target);
   if (newParent) {
     newParent->childView_.push_back(this);
     newParent->children_.push_back(std::move(self));
@@ -67,6 +75,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);
+    transform_.SetLocalScale(LocalScaleUnder(newParent, worldScale));
   } else {
     transform_.SetLocalPosition(transform_.localPosition());
   }
@@ -75,9 +84,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (was && !now) Lifecycle::Deactivate(*this);
 }
 
-std::string GameObject::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 GameObject* GameObject::FindChild(std::string_view relativePath) const {
   if (relativePath.empty() || relativePath == ".") return const_cast<GameObject*>(this);
@@ -92,12 +99,18 @@ GameObject* GameObject::FindChild(std::string_view relativePath) const {
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
+  if (!alive()) {
+    // Its memory would go with the object's, under live handles: born removed instead.
+    log::Error("a component cannot be added to the removed object '" + path() + "'");
+    Lifecycle::Discard(*this, std::move(component));
+    return raw;
+  }
   Lifecycle::AttachSilently(*this, std::move(component));
   scene_->engine().NotifyComponentsCreated(*scene_, {raw});
   if (activeInHierarchy()) {
     if (!raw->awoken_) {
       raw->awoken_ = true;
-      raw->Awake();
+      Lifecycle::CallHook(*raw, "Awake", [raw] { raw->Awake(); });
     }
     if (raw->alive() && raw->enabled_) Lifecycle::EnableComponent(*raw);
   }

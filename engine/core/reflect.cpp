@@ -1,6 +1,7 @@
 #include "engine/core/reflect.h"
 
-#include <map>
+#include <string_view>
+#include <typeinfo>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -63,35 +64,51 @@ bool FieldTraits<std::string>::Load(const nlohmann::json& j, std::string& v, Loa
 namespace {
 
 struct FieldRef {
+  const char* name;
   void* field;
   const FieldOps* ops;
 };
 
+// The settings of one component in declaration order. Components list a
+// handful, so a linear search by name beats building an index.
 class Collector : public Reflector {
  public:
-  std::vector<std::pair<std::string, FieldRef>> fields;
+  std::vector<FieldRef> fields;
+  const FieldRef* Find(std::string_view name) const {
+    for (const FieldRef& f : fields)
+      if (name == f.name) return &f;
+    return nullptr;
+  }
 
  protected:
   void Visit(const char* name, void* field, const FieldOps& ops) override {
-    fields.push_back({name, {field, &ops}});
+    fields.push_back({name, field, &ops});
   }
 };
+
+std::string DisplayKind(const Component& c) {
+  const std::string& name = c.kindName();
+  return name.empty() ? typeid(c).name() : name;
+}
 
 }  // namespace
 
 bool LoadSettings(Component& c, const nlohmann::json& settings, LoadContext& ctx) {
+  if (!settings.is_object()) {
+    ctx.Error("", "settings must be a JSON object");
+    return false;
+  }
   Collector col;
   c.Reflect(col);
-  std::map<std::string, FieldRef> byName(col.fields.begin(), col.fields.end());
   bool ok = true;
   for (auto it = settings.begin(); it != settings.end(); ++it) {
-    auto f = byName.find(it.key());
-    if (f == byName.end()) {
+    const FieldRef* f = col.Find(it.key());
+    if (!f) {
       ctx.Error(it.key(), "unknown setting");
       ok = false;
       continue;
     }
-    ok = f->second.ops->load(it.value(), f->second.field, ctx, it.key()) && ok;
+    ok = f->ops->load(it.value(), f->field, ctx, it.key()) && ok;
   }
   return ok;
 }
@@ -100,25 +117,27 @@ nlohmann::json SaveSettings(Component& c) {
   Collector col;
   c.Reflect(col);
   nlohmann::json out = nlohmann::json::object();
-  for (auto& [name, ref] : col.fields) out[name] = ref.ops->save(ref.field);
+  for (const FieldRef& f : col.fields) out[f.name] = f.ops->save(f.field);
   return out;
 }
 
 void CopySettings(Component& from, Component& to) {
+  if (typeid(from) != typeid(to)) {
+    log::Error("settings of '" + DisplayKind(from) + "' cannot be copied onto a '" + DisplayKind(to) + "'");
+    return;
+  }
   Collector a, b;
   from.Reflect(a);
   to.Reflect(b);
-  if (a.fields.size() != b.fields.size()) return;
-  for (size_t i = 0; i < a.fields.size(); ++i)
-    if (a.fields[i].second.ops == b.fields[i].second.ops)
-      a.fields[i].second.ops->copy(b.fields[i].second.field, a.fields[i].second.field);
+  for (size_t i = 0; i < a.fields.size() && i < b.fields.size(); ++i)
+    a.fields[i].ops->copy(b.fields[i].field, a.fields[i].field);
 }
 
 std::vector<std::string> SettingNames(Component& c) {
   Collector col;
   c.Reflect(col);
   std::vector<std::string> names;
-  for (auto& f : col.fields) names.push_back(f.first);
+  for (const FieldRef& f : col.fields) names.push_back(f.name);
   return names;
 }
 

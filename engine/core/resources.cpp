@@ -36,7 +36,7 @@ std::shared_ptr<Asset> LoadJsonFile(const fs::path& file, nlohmann::json& out) {
   }
   try {
     out = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
     log::Error(file.string() + ": malformed JSON: " + e.what());
     return nullptr;
   }
@@ -96,7 +96,8 @@ bool Resources::IsSafePath(std::string_view path) {
 std::optional<fs::path> Resources::Resolve(std::string_view path, const std::vector<std::string>& extensions,
                                            bool quietIfMissing) {
   if (!IsSafePath(path)) {
-    log::Error("resource path '" + std::string(path) + "' is refused: it must stay inside the content folder");
+    log::Error("resource path '" + std::string(path) +
+               "' is refused: it must stay inside the content folder");
     return std::nullopt;
   }
   std::error_code ec;
@@ -107,7 +108,8 @@ std::optional<fs::path> Resources::Resolve(std::string_view path, const std::vec
     candidate += ext;
     if (fs::is_regular_file(candidate, ec)) return candidate;
   }
-  if (!quietIfMissing) log::Error("resource '" + std::string(path) + "' not found under " + state().root.string());
+  if (!quietIfMissing)
+    log::Error("resource '" + std::string(path) + "' not found under " + state().root.string());
   return std::nullopt;
 }
 
@@ -137,7 +139,12 @@ std::shared_ptr<Asset> Resources::LoadAny(std::type_index type, std::string_view
   }
   auto file = Resolve(path, loader->second.extensions, quietIfMissing);
   if (!file) return nullptr;
-  std::shared_ptr<Asset> asset = loader->second.loader(*file, std::string(path));
+  std::shared_ptr<Asset> asset;
+  try {
+    asset = loader->second.loader(*file, std::string(path));
+  } catch (const std::exception& e) {
+    log::Error(file->string() + ": cannot be loaded: " + e.what());
+  }
   if (!asset) return nullptr;
   asset->resourcePath = std::string(path);
   s.cache[key] = asset;

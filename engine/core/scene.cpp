@@ -36,14 +36,25 @@ std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* object) {
   return owned;
 }
 
+namespace {
+// A removed parent would take the new object down with it unseen: refuse it.
+GameObject* LiveParentOrNone(GameObject* parent, const std::string& what) {
+  if (!parent || parent->alive()) return parent;
+  log::Error("'" + what + "' cannot be made under a removed object; it becomes a root");
+  return nullptr;
+}
+}  // namespace
+
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+  parent = LiveParentOrNone(parent, name);
+  // An object lives in the scene of its parent.
+  if (parent && parent->scene_ != this) return parent->scene_->CreateObject(std::move(name), parent);
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = object.get();
   if (parent) {
     raw->parent_ = parent;
     parent->childView_.push_back(raw);
     parent->children_.push_back(std::move(object));
-    raw->scene_ = parent->scene_;
   } else {
     AdoptRoot(std::move(object));
   }
@@ -51,15 +62,19 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
+namespace {
+void Walk(GameObject& o, const std::function<void(GameObject&)>& fn) {
+  if (!o.alive()) return;
+  fn(o);
+  if (o.children().empty()) return;
+  std::vector<GameObject*> children = o.children();  // fn may change the hierarchy
+  for (GameObject* c : children) Walk(*c, fn);
+}
+}  // namespace
+
 void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.alive()) return;
-    fn(o);
-    std::vector<GameObject*> children = o.children();
-    for (GameObject* c : children) walk(*c);
-  };
   std::vector<GameObject*> roots = rootView_;
-  for (GameObject* r : roots) walk(*r);
+  for (GameObject* r : roots) Walk(*r, fn);
 }
 
 // ---- building objects from JSON ---------------------------------------------
@@ -89,7 +104,8 @@ struct SceneBuilder {
     }
     if (auto it = t->find("rotation"); it != t->end()) {
       float q[4];
-      if (detail::LoadFloats(*it, q, 4, ctx, "rotation")) o.transform().SetLocalRotation({q[0], q[1], q[2], q[3]});
+      if (detail::LoadFloats(*it, q, 4, ctx, "rotation"))
+        o.transform().SetLocalRotation({q[0], q[1], q[2], q[3]});
     }
     if (auto it = t->find("angle"); it != t->end()) {
       if (it->is_number())
@@ -175,8 +191,8 @@ struct SceneBuilder {
     bool active = true;
     for (auto it = desc.begin(); it != desc.end(); ++it) {
       const std::string& k = it.key();
-      if (k == "name" || k == "transform" || k == "position" || k == "rotation" || k == "angle" || k == "scale" ||
-          k == "components" || k == "children")
+      if (k == "name" || k == "transform" || k == "position" || k == "rotation" || k == "angle" ||
+          k == "scale" || k == "components" || k == "children")
         continue;
       if (k == "tag") {
         if (it->is_string())
@@ -205,32 +221,73 @@ struct SceneBuilder {
     ctx.where = where;
     return o;
   }
+
+  // Builds one object tree, resolves its references and announces its
+  // components; with `wake`, an active tree then wakes.
+  static GameObject* BuildTree(Scene& scene, const nlohmann::json& description, const std::string& file,
+                               GameObject* parent, bool wake);
 };
 
-GameObject* Scene::BuildFromJson(const nlohmann::json& description, const std::string& file, GameObject* parent) {
+namespace {
+const std::string& FileName(const ObjectTemplate& t) {
+  static const std::string unnamed = "template";
+  return t.resourcePath.empty() ? unnamed : t.resourcePath;
+}
+}  // namespace
+
+GameObject* SceneBuilder::BuildTree(Scene& requested, const nlohmann::json& description,
+                                    const std::string& file, GameObject* parent, bool wake) {
+  parent = LiveParentOrNone(parent, file);
+  Scene& scene = parent ? parent->scene() : requested;  // an object lives in the scene of its parent
   LoadContext ctx(file);
-  SceneBuilder builder{*this, ctx, {}};
+  SceneBuilder builder{scene, ctx, {}};
   GameObject* root = builder.Build(description, parent);
   if (!root) return nullptr;
   ctx.ResolveAll([root](const std::string& path) { return root->FindChild(path); });
-  engine_.NotifyComponentsCreated(*this, builder.created);
-  if (root->activeInHierarchy()) Lifecycle::Activate(*root);
+  scene.engine_.NotifyComponentsCreated(scene, builder.created);
+  if (wake && root->activeInHierarchy()) Lifecycle::Activate(*root);
   return root;
 }
 
+GameObject* Scene::BuildFromJson(const nlohmann::json& description, const std::string& file,
+                                 GameObject* parent) {
+  return SceneBuilder::BuildTree(*this, description, file, parent, true);
+}
+
+std::vector<GameObject*> Scene::BuildRoots(const nlohmann::json& objects, const std::string& file) {
+  LoadContext ctx(file);
+  SceneBuilder builder{*this, ctx, {}};
+  std::vector<GameObject*> built;
+  for (const auto& description : objects)
+    if (GameObject* root = builder.Build(description, nullptr)) built.push_back(root);
+  // A path in a scene file starts with the name of one of its roots.
+  ctx.ResolveAll([&built](const std::string& path) -> GameObject* {
+    std::string_view rest = path;
+    size_t slash = rest.find('/');
+    std::string_view head = rest.substr(0, slash);
+    for (GameObject* root : built)
+      if (root->name() == head)
+        return slash == std::string_view::npos ? root : root->FindChild(rest.substr(slash + 1));
+    return nullptr;
+  });
+  engine_.NotifyComponentsCreated(*this, builder.created);
+  // Every root exists before the first one wakes.
+  for (GameObject* root : built)
+    if (root->alive() && root->activeInHierarchy()) Lifecycle::Activate(*root);
+  return built;
+}
+
 GameObject* Scene::Instantiate(const ObjectTemplate& t, GameObject* parent) {
-  return BuildFromJson(t.root, t.resourcePath.empty() ? "template" : t.resourcePath, parent);
+  return SceneBuilder::BuildTree(*this, t.root, FileName(t), parent, true);
 }
 
 GameObject* Scene::Instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation, GameObject* parent) {
-  // Place the copy before it wakes, so components see their real pose.
-  nlohmann::json desc = t.root;
-  desc["active"] = false;
-  GameObject* o = BuildFromJson(desc, t.resourcePath.empty() ? "template" : t.resourcePath, parent);
+  // Placed before it wakes, so that its components see their real pose.
+  GameObject* o = SceneBuilder::BuildTree(*this, t.root, FileName(t), parent, false);
   if (!o) return nullptr;
   o->transform().SetPosition(position);
   o->transform().SetRotation(rotation);
-  o->SetActive(t.rootActive());
+  if (o->activeInHierarchy()) Lifecycle::Activate(*o);
   return o;
 }
 
@@ -246,7 +303,7 @@ void Scene::RunStarts() {
       c->startQueued_ = false;
       if (c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
-      c->Start();
+      Lifecycle::CallHook(*c, "Start", [c] { c->Start(); });
     }
   }
 }
@@ -254,7 +311,7 @@ void Scene::RunStarts() {
 void Scene::RunUpdates() {
   for (size_t i = 0; i < updateList_.size(); ++i) {
     Component* c = updateList_[i];
-    if (c && c->started_) c->Update();
+    if (c && c->started_) Lifecycle::CallHook(*c, "Update", [c] { c->Update(); });
   }
   if (updateListHasGaps_) {
     size_t w = 0;
@@ -278,13 +335,18 @@ void Scene::ResumeRoutine(RoutineEntry& e) {
 }
 
 void Scene::RunRoutines() {
-  for (size_t i = 0; i < routines_.size(); ++i) {
-    RoutineEntry& e = *routines_[i];
-    if (!*e.running || !e.owner) continue;
-    auto& p = e.coroutine.promise();
+  if (routines_.empty()) return;
+  // Over the routines of this moment: a step may start routines, or move its
+  // object (and so its routines) to the other scene.
+  std::vector<RoutineEntry*> current;
+  current.reserve(routines_.size());
+  for (auto& e : routines_) current.push_back(e.get());
+  for (RoutineEntry* e : current) {
+    if (!*e->running || !e->owner) continue;
+    auto& p = e->coroutine.promise();
     if (Time::frameCount() <= p.resumeAfterFrame) continue;
     if (Time::time() + kTimeEpsilon < p.resumeAtTime) continue;
-    ResumeRoutine(e);
+    ResumeRoutine(*e);
   }
   // Drop finished and stopped routines; none is running at this point.
   auto it = std::remove_if(routines_.begin(), routines_.end(), [](auto& e) {
@@ -318,10 +380,14 @@ void Scene::RunDelayedCalls() {
       ++i;
       continue;
     }
-    std::string method = call.method;
+    std::string method = std::move(call.method);
     delayedCalls_.erase(delayedCalls_.begin() + static_cast<long>(i));
-    if (!ComponentRegistry::Get().InvokeMethod(*c, method))
-      log::Error("delayed call: '" + c->kindName() + "' has no method '" + method + "' callable by name");
+    bool found = true;
+    Lifecycle::CallHook(*c, method.c_str(),
+                        [&] { found = ComponentRegistry::Get().InvokeMethod(*c, method); });
+    if (!found)
+      log::Error("delayed call: '" + c->kindName() + "' on object '" + c->gameObject().path() +
+                 "' has no method '" + method + "' callable by name");
   }
 }
 

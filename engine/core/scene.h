@@ -72,6 +72,9 @@ class Scene {
     std::int64_t scheduledFrame;
   };
 
+  // The roots of a scene file, built together: references may cross roots and
+  // nothing wakes before every root exists.
+  std::vector<GameObject*> BuildRoots(const nlohmann::json& objects, const std::string& file);
   void AdoptRoot(std::unique_ptr<GameObject> object);
   std::unique_ptr<GameObject> ReleaseRoot(GameObject* object);
   void RunStarts();
