@@ -1,0 +1,196 @@
+#include "engine/physics/outline_simplify.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace bloom::outline {
+namespace {
+
+constexpr int kCellSize = 32;  // half pixels
+
+std::int64_t Orientation(HalfPoint a, HalfPoint b, HalfPoint p) {
+  return static_cast<std::int64_t>(b.x - a.x) * (p.y - a.y) -
+         static_cast<std::int64_t>(b.y - a.y) * (p.x - a.x);
+}
+
+double DistanceSquaredToSegment(HalfPoint p, HalfPoint a, HalfPoint b) {
+  const double abx = b.x - a.x, aby = b.y - a.y, apx = p.x - a.x, apy = p.y - a.y;
+  const double length2 = abx * abx + aby * aby;
+  double t = length2 > 0 ? (apx * abx + apy * aby) / length2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double dx = apx - t * abx, dy = apy - t * aby;
+  return dx * dx + dy * dy;
+}
+
+bool OnSegment(HalfPoint p, HalfPoint a, HalfPoint b) {
+  return Orientation(a, b, p) == 0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
+         std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
+}
+
+void AddWinding(HalfPoint a, HalfPoint b, HalfPoint p, int& winding) {
+  if (a.y <= p.y) {
+    if (b.y > p.y && Orientation(a, b, p) > 0) ++winding;
+  } else if (b.y <= p.y && Orientation(a, b, p) < 0) {
+    --winding;
+  }
+}
+
+// Winding number of p around points[first..last] (indices modulo the size)
+// closed by the shortcut from the last back to the first.
+int SpanWinding(const std::vector<HalfPoint>& points, int first, int last, HalfPoint p) {
+  const int n = static_cast<int>(points.size());
+  int winding = 0;
+  for (int k = first; k < last; ++k) AddWinding(points[k % n], points[(k + 1) % n], p, winding);
+  AddWinding(points[last % n], points[first], p, winding);
+  return winding;
+}
+
+}  // namespace
+
+void OutlineSimplifier::Prepare(std::span<const Contour* const> outlines, int width, int height) {
+  outlines_.assign(outlines.begin(), outlines.end());
+  columns_ = (2 * width) / kCellSize + 1;
+  rows_ = (2 * height) / kCellSize + 1;
+  cellBegin_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
+  auto cellOf = [this](HalfPoint p) { return (p.y / kCellSize) * columns_ + p.x / kCellSize; };
+  for (const Contour* outline : outlines_) {
+    for (HalfPoint p : outline->points) ++cellBegin_[cellOf(p) + 1];
+  }
+  for (std::size_t i = 1; i < cellBegin_.size(); ++i) cellBegin_[i] += cellBegin_[i - 1];
+  entries_.resize(cellBegin_.back());
+  std::vector<int> fill(cellBegin_.begin(), cellBegin_.end() - 1);
+  for (int o = 0; o < static_cast<int>(outlines_.size()); ++o) {
+    const auto& points = outlines_[o]->points;
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) entries_[fill[cellOf(points[i])]++] = {o, i};
+  }
+}
+
+// The shortcut from point `first` to point `last` (which may equal the size:
+// the first point again) is clear when no outline point outside the span lies
+// on it or in the area between it and the span. Such a point lies within the
+// tolerance of the shortcut, so only the cells along it are searched.
+bool OutlineSimplifier::ShortcutIsClear(int outline, int first, int last, double tolerance) const {
+  const auto& points = outlines_[outline]->points;
+  const int n = static_cast<int>(points.size());
+  const HalfPoint a = points[first], b = points[last % n];
+  const double tolerance2 = tolerance * tolerance;
+  const int rowLow = std::max(0, static_cast<int>(std::floor((std::min(a.y, b.y) - tolerance) / kCellSize)));
+  const int rowHigh =
+      std::min(rows_ - 1, static_cast<int>(std::floor((std::max(a.y, b.y) + tolerance) / kCellSize)));
+  for (int row = rowLow; row <= rowHigh; ++row) {
+    // The part of the shortcut within reach of this row of cells.
+    const double slabLow = row * kCellSize - tolerance, slabHigh = (row + 1) * kCellSize + tolerance;
+    double t0 = 0, t1 = 1;
+    if (a.y == b.y) {
+      if (a.y < slabLow || a.y > slabHigh) continue;
+    } else {
+      t0 = (slabLow - a.y) / (b.y - a.y);
+      t1 = (slabHigh - a.y) / (b.y - a.y);
+      if (t0 > t1) std::swap(t0, t1);
+      t0 = std::max(t0, 0.0);
+      t1 = std::min(t1, 1.0);
+      if (t0 > t1) continue;
+    }
+    const double x0 = a.x + t0 * (b.x - a.x), x1 = a.x + t1 * (b.x - a.x);
+    const int columnLow =
+        std::max(0, static_cast<int>(std::floor((std::min(x0, x1) - tolerance) / kCellSize)));
+    const int columnHigh =
+        std::min(columns_ - 1, static_cast<int>(std::floor((std::max(x0, x1) + tolerance) / kCellSize)));
+    for (int column = columnLow; column <= columnHigh; ++column) {
+      const int cell = row * columns_ + column;
+      for (int e = cellBegin_[cell]; e < cellBegin_[cell + 1]; ++e) {
+        const Entry entry = entries_[e];
+        if (entry.outline == outline &&
+            ((first <= entry.index && entry.index <= last) || (entry.index == 0 && last == n))) {
+          continue;
+        }
+        const HalfPoint p = outlines_[entry.outline]->points[entry.index];
+        if (DistanceSquaredToSegment(p, a, b) > tolerance2) continue;
+        if (OnSegment(p, a, b) || SpanWinding(points, first, last, p) != 0) return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance) const {
+  const Contour& contour = *outlines_[outline];
+  const auto& points = contour.points;
+  const int n = static_cast<int>(points.size());
+  if (n <= 3) return points;
+  // A sliver keeps its body: the tolerance is at most its mean half width.
+  double perimeter = 0;
+  for (int i = 0; i < n; ++i) {
+    const double dx = points[(i + 1) % n].x - points[i].x, dy = points[(i + 1) % n].y - points[i].y;
+    perimeter += std::sqrt(dx * dx + dy * dy);
+  }
+  tolerance = std::min(tolerance, std::abs(static_cast<double>(contour.twiceArea)) / (2 * perimeter));
+  const double tolerance2 = tolerance * tolerance;
+
+  auto farthest = [&](int first, int last) {
+    const HalfPoint a = points[first], b = points[last % n];
+    std::pair<int, double> best{first + 1, -1.0};
+    for (int k = first + 1; k < last; ++k) {
+      const double d = DistanceSquaredToSegment(points[k], a, b);
+      if (d > best.second) best = {k, d};
+    }
+    return best;
+  };
+  std::vector<char> keep(n + 1, 0);
+  std::vector<std::pair<int, int>> spans;
+  auto refine = [&](int first, int last) {
+    spans.push_back({first, last});
+    while (!spans.empty()) {
+      const auto [i, j] = spans.back();
+      spans.pop_back();
+      if (j - i < 2) continue;
+      const auto [k, d] = farthest(i, j);
+      if (d <= tolerance2 && ShortcutIsClear(outline, i, j, tolerance)) continue;
+      keep[k] = 1;
+      spans.push_back({k, j});
+      spans.push_back({i, k});
+    }
+  };
+
+  int split = 1;
+  std::int64_t splitDistance = -1;
+  for (int k = 1; k < n; ++k) {
+    const std::int64_t dx = points[k].x - points[0].x, dy = points[k].y - points[0].y;
+    if (dx * dx + dy * dy > splitDistance) {
+      splitDistance = dx * dx + dy * dy;
+      split = k;
+    }
+  }
+  keep[0] = keep[split] = keep[n] = 1;
+  refine(0, split);
+  refine(split, n);
+  if (std::count(keep.begin(), keep.end() - 1, 1) < 3) {
+    // Both sides fell onto one segment (a sliver thinner than the tolerance):
+    // keep the widest point of each side so the sliver keeps its body.
+    for (const auto& [first, last] : {std::pair{0, split}, std::pair{split, n}}) {
+      if (last - first < 2) continue;
+      const int k = farthest(first, last).first;
+      keep[k] = 1;
+      refine(first, k);
+      refine(k, last);
+    }
+  }
+
+  std::vector<HalfPoint> kept;
+  for (int k = 0; k < n; ++k) {
+    if (keep[k]) kept.push_back(points[k]);
+  }
+  std::int64_t twiceArea = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const HalfPoint a = kept[i], b = kept[(i + 1) % kept.size()];
+    twiceArea += static_cast<std::int64_t>(a.x) * b.y - static_cast<std::int64_t>(b.x) * a.y;
+  }
+  // A result that turned over is not a fair likeness: keep the outline whole.
+  if (twiceArea == 0 || (twiceArea < 0) != contour.IsHole()) return points;
+  return kept;
+}
+
+}  // namespace bloom::outline
