@@ -1,0 +1,54 @@
+#include "game/progress/player_data.h"
+
+#include <array>
+#include <memory>
+
+#include "game/progress/game_manager.h"
+
+namespace game {
+namespace {
+
+// Members are made in this order: the pack first, then the switches.
+struct Progress {
+  std::array<LevelsPackManager, 1> packs{LevelsPackManager("Pack 1", PlayerData::maxCountLevels,
+                                                           /*countOpenedLevels=*/4, /*levelNumberShift=*/0,
+                                                           /*lastLevel=*/40)};
+  BoolPrefs isMusik{"isMusik"};
+  BoolPrefs isSound{"isSound"};
+};
+
+std::unique_ptr<Progress>& Slot() {
+  static std::unique_ptr<Progress> progress;
+  return progress;
+}
+
+Progress& Instance() {
+  auto& progress = Slot();
+  if (!progress) progress = std::make_unique<Progress>();
+  return *progress;
+}
+
+LevelsPackManager& FirstPack() { return Instance().packs[0]; }
+
+}  // namespace
+
+std::span<LevelsPackManager> PlayerData::packs() { return Instance().packs; }
+BoolPrefs& PlayerData::isMusik() { return Instance().isMusik; }
+BoolPrefs& PlayerData::isSound() { return Instance().isSound; }
+
+int PlayerData::LevelDone(int stars) {
+  LevelsPackManager* pack = GameManager::curLevelsPack();
+  return pack ? pack->LevelDone(stars) : 0;
+}
+
+int PlayerData::CompletedLevels() { return FirstPack().CompletedLevels(); }
+int PlayerData::LevelsCount() { return FirstPack().lastLevel - FirstPack().levelNumberShift; }
+int PlayerData::LastPlayedLevel() { return FirstPack().GetLastOpenedLevel(); }
+int PlayerData::StarProgress() { return FirstPack().StarsCount(); }
+
+void PlayerData::ResetForTests() {
+  GameManager::Forget();
+  Slot().reset();
+}
+
+}  // namespace game
