@@ -61,10 +61,13 @@ Mat4 Transform::localToWorldMatrix() const {
 }
 
 void Transform::SetWorldPoseFromSimulation(Vec2 position, float angleZ) {
-  bool wasChanged = changed_;
-  SetPosition({position.x, position.y, this->position().z});
-  SetRotation(Quat::FromAngleZ(angleZ));
-  changed_ = wasChanged;
+  // Written without the change flags: the body already is where it says, and
+  // its children follow through their parent, not by being moved by code.
+  const Transform* p = parent();
+  Vec3 world{position.x, position.y, this->position().z};
+  localPosition_ = p ? p->InverseTransformPoint(world) : world;
+  Quat rotation = Quat::FromAngleZ(angleZ);
+  localRotation_ = p ? p->rotation().Inverse() * rotation : rotation;
 }
 
 }  // namespace bloom

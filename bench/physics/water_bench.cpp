@@ -1,0 +1,52 @@
+// Time per physics step of water settling in a container: circle drops of
+// radius 0.1 poured into a basin traced from a picture, against the same
+// drops in a basin of three boxes as the baseline.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/physics/water_scene.h"
+
+namespace bloom::bench {
+namespace {
+
+// Each scene runs the first 3 s after the pour, while the water falls and settles.
+constexpr int kStepsPerScene = 150;
+
+template <class MakeGround>
+void RunWater(benchmark::State& state, MakeGround makeGround) {
+  const int count = static_cast<int>(state.range(0));
+  std::unique_ptr<WaterScene> scene;
+  int step = kStepsPerScene;
+  for (auto _ : state) {
+    if (step == kStepsPerScene) {
+      state.PauseTiming();
+      scene.reset();
+      scene = std::make_unique<WaterScene>();
+      makeGround(*scene);
+      scene->Pour(count);
+      step = 0;
+      state.ResumeTiming();
+    }
+    scene->Step();
+    ++step;
+  }
+  state.counters["drops"] = count;
+}
+
+void BM_WaterStep(benchmark::State& state) {
+  RunWater(state, [](WaterScene& s) { s.TracedGround(Basin()); });
+}
+BENCHMARK(BM_WaterStep)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_WaterStepBoxBasin(benchmark::State& state) {
+  RunWater(state, [](WaterScene& s) {
+    s.BoxGround({0, -2.75f}, {10, 0.5f});
+    s.BoxGround({-4.75f, 0}, {0.5f, 6});
+    s.BoxGround({4.75f, 0}, {0.5f, 6});
+  });
+}
+BENCHMARK(BM_WaterStepBoxBasin)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bloom::bench

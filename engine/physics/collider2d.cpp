@@ -1,0 +1,94 @@
+#include "engine/physics/collider2d.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace bloom {
+
+namespace {
+
+void WarnNoWorld(const GameObject& object) {
+  static bool warned = false;
+  if (warned) return;
+  warned = true;
+  log::Warning("collider on '" + object.path() + "': the scene has no physics world (no PhysicsModule)");
+}
+
+bool AcceptMaterial(float value, const char* what, const GameObject& object) {
+  if (std::isfinite(value) && value >= 0) return true;
+  log::Warning("collider on '" + object.path() + "': " + what + " " + std::to_string(value) + " refused");
+  return false;
+}
+
+}  // namespace
+
+Collider2D::Collider2D() : state_(std::make_unique<ColliderState>()) {}
+Collider2D::~Collider2D() = default;
+
+void Collider2D::Reflect(Reflector& r) {
+  r("isTrigger", isTrigger_);
+  r("offset", offset_);
+  r("density", density_);
+  r("friction", friction_);
+  r("bounciness", bounciness_);
+}
+
+void Collider2D::OnEnable() {
+  PhysicsWorld* world = PhysicsWorld::Of(gameObject());
+  if (!world) {
+    WarnNoWorld(gameObject());
+    return;
+  }
+  world->impl().AddCollider(*this);
+}
+
+void Collider2D::OnDisable() {
+  if (state_->world) state_->world->RemoveCollider(*this);
+}
+
+void Collider2D::MarkShapeChanged() {
+  if (state_->world) state_->world->Queue(*this);
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  return gameObject().GetComponentInParent<Rigidbody2D>();
+}
+
+void Collider2D::SetIsTrigger(bool trigger) {
+  if (trigger == isTrigger_) return;
+  isTrigger_ = trigger;
+  MarkShapeChanged();
+}
+
+void Collider2D::SetOffset(Vec2 offset) {
+  if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) {
+    log::Warning("collider on '" + gameObject().path() + "': an offset that is not a number refused");
+    return;
+  }
+  offset_ = offset;
+  MarkShapeChanged();
+}
+
+void Collider2D::SetDensity(float density) {
+  if (!AcceptMaterial(density, "density", gameObject())) return;
+  density_ = density;
+  MarkShapeChanged();
+}
+
+void Collider2D::SetFriction(float friction) {
+  if (!AcceptMaterial(friction, "friction", gameObject())) return;
+  friction_ = friction;
+  MarkShapeChanged();
+}
+
+void Collider2D::SetBounciness(float bounciness) {
+  if (!AcceptMaterial(bounciness, "bounciness", gameObject())) return;
+  bounciness_ = bounciness;
+  MarkShapeChanged();
+}
+
+}  // namespace bloom

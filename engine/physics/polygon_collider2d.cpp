@@ -1,0 +1,70 @@
+#include "engine/physics/polygon_collider2d.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/convex_decomposition.h"
+#include "engine/physics/shape_builder.h"
+#include "engine/physics/sprite_tracing.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace bloom {
+
+void PolygonCollider2D::SetPathCount(int count) {
+  if (count < 0) {
+    log::Warning("PolygonCollider2D on '" + gameObject().path() + "': path count " + std::to_string(count) +
+                 " refused");
+    return;
+  }
+  paths_.resize(static_cast<size_t>(count));
+  piecesValid_ = false;
+  MarkShapeChanged();
+}
+
+std::vector<Vec2> PolygonCollider2D::GetPath(int index) const {
+  if (index < 0 || index >= pathCount()) return {};
+  return paths_[static_cast<size_t>(index)];
+}
+
+void PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
+  if (index < 0 || index >= pathCount()) {
+    log::Warning("PolygonCollider2D on '" + gameObject().path() + "': no path " + std::to_string(index) +
+                 " (it has " + std::to_string(pathCount()) + ")");
+    return;
+  }
+  paths_[static_cast<size_t>(index)] = std::move(points);
+  piecesValid_ = false;
+  MarkShapeChanged();
+}
+
+bool PolygonCollider2D::TraceSpriteIfNoPaths() {
+  if (!paths_.empty()) return false;
+  const auto* renderer = gameObject().GetComponent<SpriteRenderer>();
+  if (!renderer || !renderer->sprite()) return false;
+  paths_ = TraceSpriteOutlines(*renderer->sprite());
+  piecesValid_ = false;
+  MarkShapeChanged();
+  return true;
+}
+
+void PolygonCollider2D::Reflect(Reflector& r) {
+  Collider2D::Reflect(r);
+  r("paths", paths_);
+}
+
+void PolygonCollider2D::BuildShapes(ShapeBuilder& builder) {
+  if (builder.polygonShapes() == StaticPolygonShapes::ConvexPieces) {
+    if (!piecesValid_) {
+      pieces_ = DecomposeConvex(paths_);
+      piecesValid_ = true;
+    }
+    builder.AddConvexPieces(pieces_, offset());
+    return;
+  }
+  std::vector<int> depths;
+  for (const RingRole& role : ClassifyRings(paths_)) depths.push_back(role.depth);
+  builder.AddOutlineLoops(paths_, depths, offset());
+}
+
+}  // namespace bloom
