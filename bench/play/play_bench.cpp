@@ -1,0 +1,156 @@
+// Level play: loading a level, and one whole headless frame of a level with
+// water flowing (physics, the game's components and the drawing, water
+// included). Baselines in the same run: copying the same templates straight
+// into the scene, and the same frame without the water drawn.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/object_template.h"
+#include "engine/core/resources.h"
+#include "engine/inject/injection.h"
+#include "engine/liquid/liquid_particle.h"
+#include "engine/liquid/liquid_registration.h"
+#include "engine/liquid/metaball_renderer.h"
+#include "engine/physics/physics_components.h"
+#include "engine/physics/physics_module.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/render/display.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/render_module.h"
+#include "engine/render/render_registration.h"
+#include "engine/store/store.h"
+#include "game/play/level_loader.h"
+#include "game/play/play_registration.h"
+#include "game/progress/player_data.h"
+
+namespace game {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void RegisterOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  bloom::Resources::SetContentRoot(BLOOM_CONTENT_DIR);
+  bloom::RegisterRenderResources();
+  bloom::RegisterRenderComponents();
+  bloom::RegisterParticleEffect();
+  bloom::RegisterPhysicsComponents();
+  bloom::RegisterLiquidComponents();
+  RegisterPlayComponents();
+}
+
+LevelShape Shape(const char* prefab, bloom::Vec3 position, float degrees = 0) {
+  return {prefab, position, bloom::Quat::FromEulerZDegrees(degrees), {1, 1, 1}};
+}
+
+// Two figures, then `water` particles in rows of 20 above them.
+GameLevel FiguresAndWater(int water) {
+  GameLevel level;
+  level.levelShapes.push_back(Shape("Level/Ground", {-0.6f, -3.2f, 0}));
+  level.levelShapes.push_back(Shape("Level/Rock", {1.6f, -3.4f, 0}));
+  for (int i = 0; i < water; ++i)
+    level.levelShapes.push_back(Shape("Liquid/Water", {-2.0f + 0.2f * static_cast<float>(i % 20),
+                                                       -1.5f + 0.2f * static_cast<float>(i / 20), 0}));
+  return level;
+}
+
+// The play scene's engine as the headless game runs it.
+std::unique_ptr<bloom::Engine> PlayEngine() {
+  RegisterOnce();
+  auto engine = std::make_unique<bloom::Engine>();
+  engine->AddModule<bloom::InjectModule>();
+  engine->AddModule<bloom::PhysicsModule>();
+  engine->AddModule<bloom::RenderModule>(bloom::CreateHeadlessDisplay());
+  return engine;
+}
+
+void BM_LoadLevel(benchmark::State& state) {
+  auto engine = PlayEngine();
+  engine->ResetActiveScene("Loading");
+  const GameLevel level = FiguresAndWater(static_cast<int>(state.range(0)));
+  LevelLoader::LoadLevel(level);  // warms the template cache
+  for (auto _ : state) {
+    LevelLoader::ClearLevel();
+    LevelLoader::LoadLevel(level);
+  }
+  state.counters["objects"] = static_cast<double>(level.levelShapes.size());
+}
+BENCHMARK(BM_LoadLevel)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The same objects copied with the scene's own template copy, and removed at once.
+void BM_LoadLevelBaselineInstantiate(benchmark::State& state) {
+  auto engine = PlayEngine();
+  bloom::Scene& scene = engine->ResetActiveScene("Loading");
+  const GameLevel level = FiguresAndWater(static_cast<int>(state.range(0)));
+  std::vector<std::shared_ptr<bloom::ObjectTemplate>> sources;
+  for (const LevelShape& s : level.levelShapes)
+    sources.push_back(bloom::Resources::Load<bloom::ObjectTemplate>("Prefabs/" + s.prefabPath));
+  std::vector<bloom::GameObject*> made;
+  for (auto _ : state) {
+    for (bloom::GameObject* o : made) engine->DestroyImmediate(o);
+    made.clear();
+    for (size_t i = 0; i < sources.size(); ++i)
+      made.push_back(
+          scene.Instantiate(*sources[i], level.levelShapes[i].position, level.levelShapes[i].rotation));
+  }
+}
+BENCHMARK(BM_LoadLevelBaselineInstantiate)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// Water pours onto a slope, runs off its end and, once below the view, comes
+// back in at the top: the particles never come to rest.
+class FlowingLevel {
+ public:
+  explicit FlowingLevel(int water) : engine_(PlayEngine()) {
+    // The play scene as the game loads it, then the benchmark's own level.
+    bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
+    PlayerData::ResetForTests();
+    PlayerData::packs()[0].lastOpenedLevel.setVal(901);
+    engine_->LoadSceneNow("PlayScene");
+    engine_->Frame(kFrame);
+    LevelLoader::ClearLevel();
+    GameLevel level;
+    level.levelShapes.push_back(Shape("Level/Ground", {-0.8f, -1.0f, 0}, -25));
+    level.levelShapes.push_back(Shape("Level/Rock", {1.8f, -3.6f, 0}, 10));
+    for (int i = 0; i < water; ++i)
+      level.levelShapes.push_back(Shape("Liquid/Water", {-2.6f + 0.2f * static_cast<float>(i % 10),
+                                                         0.5f + 0.2f * static_cast<float>(i / 10), 0}));
+    LevelLoader::LoadLevel(level);
+    for (int i = 0; i < 240; ++i) Frame();  // the pour reaches its steady flow
+  }
+
+  void Frame() {
+    engine_->Frame(kFrame);
+    for (bloom::LiquidParticle* p : bloom::LiquidParticle::EnabledIn(engine_->activeScene())) {
+      bloom::Transform& t = p->transform();
+      if (t.position().y > -5.6f) continue;
+      t.SetPosition({-2.4f + 0.05f * static_cast<float>(recycled_++ % 16), 4.0f, 0});
+      if (auto* body = p->gameObject().GetComponent<bloom::Rigidbody2D>()) body->SetVelocity({0.5f, 0});
+    }
+  }
+  bloom::Engine& engine() { return *engine_; }
+
+ private:
+  std::unique_ptr<bloom::Engine> engine_;
+  int recycled_ = 0;
+};
+
+void RunFrames(benchmark::State& state, bool drawWater) {
+  FlowingLevel level(static_cast<int>(state.range(0)));
+  if (auto* water = level.engine().FindObjectOfType<bloom::MetaballRenderer>()) water->SetEnabled(drawWater);
+  for (auto _ : state) level.Frame();
+  state.counters["particles"] =
+      static_cast<double>(bloom::LiquidParticle::EnabledIn(level.engine().activeScene()).size());
+}
+
+void BM_PlayFrame(benchmark::State& state) { RunFrames(state, true); }
+BENCHMARK(BM_PlayFrame)->Arg(400)->Unit(benchmark::kMillisecond);
+
+void BM_PlayFrameWithoutWaterDrawing(benchmark::State& state) { RunFrames(state, false); }
+BENCHMARK(BM_PlayFrameWithoutWaterDrawing)->Arg(400)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace game
