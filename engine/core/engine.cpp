@@ -51,6 +51,8 @@ void Engine::DropScene(std::unique_ptr<Scene>& scene) {
 }
 
 Scene& Engine::ResetActiveScene(std::string name) {
+  // A new scene starts its physics timing afresh, so a reloaded level plays the same.
+  fixedAccumulator_ = 0;
   DropScene(active_);
   active_ = MakeScene(std::move(name));
   return *active_;

@@ -85,11 +85,13 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
+    // T may be a component kind or an interface that components implement.
     for (Scene* s : {active_.get(), persistent_.get()})
       s->ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        for (T* t : o.GetComponents<T>())
-          if (t->enabled()) out.push_back(t);
+        for (Component* c : o.components())
+          if (c->enabled())
+            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
       });
     return out;
   }
