@@ -4,6 +4,7 @@
 #include "engine/render/particle_effect.h"
 #include "game/play/blossom_effect.h"
 #include "game/play/core.h"
+#include "game/play/debug_overlay.h"
 #include "game/play/destroy_timer.h"
 #include "game/play/game_controller.h"
 #include "game/play/game_installer.h"
@@ -31,6 +32,7 @@ void RegisterPlayComponents() {
   registry.RegisterMethod<SteamObject>("RestorePurent", &SteamObject::RestorePurent);
   registry.Register<Core>("Core");
   registry.Register<DestroyTimer>("DestroyTimer");
+  registry.Register<DebugOverlay>("DebugOverlay");
   GameLevel::RegisterLoader();
   // The steam puff and the blossom sparkles are particle effects; a second
   // registration of the kind elsewhere is harmless.

@@ -1,0 +1,21 @@
+#include "app/registration.h"
+
+#include "engine/liquid/liquid_registration.h"
+#include "engine/physics/physics_components.h"
+#include "engine/render/render_registration.h"
+#include "game/play/play_registration.h"
+
+namespace app {
+
+void RegisterEverything() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  bloom::RegisterRenderResources();
+  bloom::RegisterRenderComponents();
+  bloom::RegisterPhysicsComponents();
+  bloom::RegisterLiquidComponents();
+  game::RegisterPlayComponents();
+}
+
+}  // namespace app
