@@ -4,6 +4,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_registration.h"
 #include "game/play/play_registration.h"
+#include "game/services/services_registration.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ void RegisterEverything() {
   bloom::RegisterPhysicsComponents();
   bloom::RegisterLiquidComponents();
   game::RegisterPlayComponents();
+  game::RegisterServiceComponents();
 }
 
 }  // namespace app
