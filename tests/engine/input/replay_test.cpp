@@ -1,6 +1,7 @@
 #include "engine/input/replay.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -51,7 +52,9 @@ TEST(Replay, StrokesBecomeAPressMovesAndARelease) {
 }
 
 TEST(Replay, RecordingRoundTripsThroughTheFile) {
-  auto file = (std::filesystem::temp_directory_path() / "bloom_replay_roundtrip.json").string();
+  auto file = (std::filesystem::temp_directory_path() /
+               ("bloom_replay_roundtrip_" + std::to_string(::getpid()) + ".json"))
+                  .string();
   InputRecorder rec(file);
   rec.Record(3, {{Kind::MouseDown, {1.5f, 2}, 0}});
   rec.Record(4, {});

@@ -1,6 +1,7 @@
 // The render module's frame on the headless display: target cameras first,
 // then the main camera into the screen picture, and the screenshot of it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -47,7 +48,7 @@ class DisplayTest : public rendertest::RenderScene {
   }
 
   std::filesystem::path TempFile(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / "bloom_render_tests";
+    auto dir = std::filesystem::temp_directory_path() / ("bloom_render_tests_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir / name;
   }

@@ -1,6 +1,7 @@
 // Textures, sprites and materials through resources: PNG, SVG at the size a
 // sprite description asks for, and the errors of a bad description.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,8 @@ constexpr const char* kHalvesSvg =
 class PictureLoading : public ::testing::Test {
  protected:
   PictureLoading() : previousRoot_(Resources::ContentRoot()) {
-    root_ = fs::temp_directory_path() / "bloom_picture_loading";
+    // One folder per process: CTest runs the tests of this suite side by side.
+    root_ = fs::temp_directory_path() / ("bloom_picture_loading_" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "Art");
     Resources::SetContentRoot(root_);
