@@ -3,8 +3,10 @@
 #include "engine/liquid/liquid_registration.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_registration.h"
+#include "game/input/input_registration.h"
 #include "game/play/play_registration.h"
 #include "game/services/services_registration.h"
+#include "game/terrain/terrain_registration.h"
 
 namespace app {
 
@@ -18,6 +20,8 @@ void RegisterEverything() {
   bloom::RegisterLiquidComponents();
   game::RegisterPlayComponents();
   game::RegisterServiceComponents();
+  game::RegisterTerrainComponents();
+  game::RegisterInputComponents();
 }
 
 }  // namespace app

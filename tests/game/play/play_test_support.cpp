@@ -12,6 +12,9 @@
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_registration.h"
 #include "engine/store/store.h"
+#include "game/input/input_registration.h"
+#include "game/services/services_registration.h"
+#include "game/terrain/terrain_registration.h"
 #include "game/play/level_session.h"
 #include "game/play/play_registration.h"
 #include "game/progress/player_data.h"
@@ -84,6 +87,9 @@ void RegisterKinds() {
   bloom::RegisterPhysicsComponents();
   bloom::RegisterLiquidComponents();
   game::RegisterPlayComponents();
+  game::RegisterInputComponents();
+  game::RegisterTerrainComponents();
+  game::RegisterServiceComponents();
   bloom::ComponentRegistry::Get().Register<RecordingPresenters>("RecordingPresenters");
 }
 
