@@ -9,17 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/engine_setup.h"
 #include "app/registration.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
-#include "engine/inject/injection.h"
 #include "engine/input/input_module.h"
 #include "engine/input/replay.h"
-#include "engine/physics/physics_module.h"
-#include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/render_module.h"
 #include "engine/store/data_folder.h"
@@ -48,28 +46,14 @@ void DumpScene(bloom::Engine& engine) {
   });
 }
 
-bloom::Vec2 WorldToScreen(bloom::Vec2 world) {
-  bloom::Camera* cam = bloom::Camera::main();
-  if (!cam) return world;
-  bloom::Vec3 s = cam->WorldToScreenPoint({world.x, world.y, 0});
-  return {s.x, s.y};
-}
-
 std::unique_ptr<bloom::InputSource> MakeInputSource(const Options& o, bool headless, int w, int h) {
   if (o.replayFile) {
     auto doc = bloom::LoadReplayFile(*o.replayFile);
     if (!doc) return nullptr;
-    return std::make_unique<bloom::ReplayInputSource>(std::move(*doc), WorldToScreen);
+    return std::make_unique<bloom::ReplayInputSource>(std::move(*doc), MainCameraWorldToScreen);
   }
   if (headless) return nullptr;
   return bloom::MakeSdlInputSource(w, h);
-}
-
-// As a level button does: the level becomes both the one played and the one last started.
-void StoreLevelToPlay(int level) {
-  game::LevelsPackManager* pack = game::GameManager::curLevelsPack();
-  pack->curLocalLevel.setVal(level);
-  pack->lastOpenedLevel.setVal(level);
 }
 
 // The level after the last recorded win of this run, or 0 before any win.
@@ -120,19 +104,16 @@ int Run(const Options& o, const std::string& executablePath) {
   if (headless) display = bloom::CreateHeadlessDisplay();
   if (o.replayFile && !headless) bloom::log::Warning("--replay drives headless runs; the window takes live input");
 
-  bloom::Engine engine;
-  engine.AddModule<bloom::InjectModule>();
   int screenW = display->width(), screenH = display->height();
   auto source = MakeInputSource(o, headless, screenW, screenH);
   if (o.replayFile && !source) return 1;
-  auto& input = engine.AddModule<bloom::InputModule>(std::move(source));
+  bloom::Engine engine;
+  auto [input, render] = AddGameModules(engine, std::move(display), std::move(source));
   std::unique_ptr<bloom::InputRecorder> recorder;
   if (o.recordFile) {
     recorder = std::make_unique<bloom::InputRecorder>(*o.recordFile);
     input.SetRecorder(recorder.get());
   }
-  engine.AddModule<bloom::PhysicsModule>();
-  auto& render = engine.AddModule<bloom::RenderModule>(std::move(display));
 
   if (o.dumpScene) {
     if (!engine.LoadSceneNow(*o.dumpScene)) return 1;
