@@ -1,0 +1,55 @@
+#pragma once
+// A render buffer: a scene object with a camera that draws a destructible's
+// picture into its render texture. Bound to an object by the manager, it
+// runs that object's pass right after its camera has rendered, then goes
+// back to the pool; a buffer left free for longer than idleTime is removed.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "game/terrain/geometry/timer_helper.h"
+
+namespace bloom {
+class Camera;
+}
+
+namespace game {
+
+class Destruction2D;
+class SpriteBuffer;
+
+class Destruction2DBuffer : public bloom::Component {
+ public:
+  Destruction2DBuffer();
+  ~Destruction2DBuffer() override;
+
+  // Every existing buffer, in creation order.
+  static std::vector<Destruction2DBuffer*> GetList();
+  // Buffers created since the program started; it only grows.
+  static int count() { return count_; }
+
+  bloom::Handle<bloom::Camera> renderCamera;
+  // The bound object; empty while the buffer is free.
+  bloom::Handle<Destruction2D> destructible;
+  TimerHelper timer = TimerHelper::Create();
+  float idleTime = 1;
+  std::unique_ptr<SpriteBuffer> spriteBufferObject;
+
+  void Init(bloom::Camera& camera);
+  // Binds the object and arms the camera on its render texture.
+  void Set(Destruction2D& destructible);
+
+  void Update() override;
+  void OnCameraRendered(bloom::Component& camera) override;
+  void OnDestroy() override;
+  void Reflect(bloom::Reflector& r) override;
+
+ private:
+  void Release();
+
+  static inline int count_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#include "game/terrain/destruction2d_manager.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflect.h"
+#include "engine/render/camera.h"
+#include "game/terrain/destruction2d.h"
+#include "game/terrain/destruction2d_buffer.h"
+
+namespace game {
+
+void Destruction2DManager::Initialize() {
+  if (instance_) return;
+  bloom::GameObject* object = bloom::Engine::Current().activeScene().CreateObject(kObjectName);
+  instance_ = object->AddComponent<Destruction2DManager>();
+}
+
+void Destruction2DManager::Start() {
+  if (!instance_) {
+    instance_ = this;
+  } else if (instance_.get() != this) {
+    bloom::log::Error("Destruction2D: Multiple Managers Detected!");
+    bloom::Engine::Current().Destroy(this);
+  }
+}
+
+void Destruction2DManager::Reflect(bloom::Reflector& r) { r("bufferMaxIdle", bufferMaxIdle); }
+
+void Destruction2DManager::RequestBufferEvent(Destruction2D& destructible) {
+  GetBuffer(destructible).Set(destructible);
+}
+
+Destruction2DBuffer& Destruction2DManager::GetBuffer(Destruction2D& destructible) {
+  const std::vector<Destruction2DBuffer*> buffers = Destruction2DBuffer::GetList();
+  for (Destruction2DBuffer* b : buffers)
+    if (b->destructible.get() == &destructible) return *b;
+  for (Destruction2DBuffer* b : buffers)
+    if (!b->destructible) return *b;
+  return CreateBuffer();
+}
+
+Destruction2DBuffer& Destruction2DManager::CreateBuffer() {
+  Initialize();
+  const int count = Destruction2DBuffer::count();
+  bloom::GameObject* object = bloom::Engine::Current().activeScene().CreateObject(
+      "Buffer (" + std::to_string(count + 1) + ")", &instance_->gameObject());
+  object->transform().SetPosition({200.0f * static_cast<float>(count), 0, -1000});
+  Destruction2DBuffer& buffer = SetupBuffer(*object);
+  buffer.Init(SetupCamera(*object));
+  return buffer;
+}
+
+Destruction2DBuffer& Destruction2DManager::SetupBuffer(bloom::GameObject& object) {
+  auto* buffer = object.AddComponent<Destruction2DBuffer>();
+  buffer->idleTime = instance_ ? instance_->bufferMaxIdle : buffer->idleTime;
+  return *buffer;
+}
+
+bloom::Camera& Destruction2DManager::SetupCamera(bloom::GameObject& object) {
+  auto* camera = object.AddComponent<bloom::Camera>();
+  // Orthographic with no HDR or anti-aliasing is all this engine's cameras do.
+  camera->orthographicSize = 1;
+  camera->clearFlags = bloom::CameraClear::SolidColor;
+  camera->nearClipPlane = 0;
+  camera->farClipPlane = 0.5f;
+  camera->SetEnabled(false);
+  return *camera;
+}
+
+}  // namespace game

@@ -1,0 +1,171 @@
+#include "game/terrain/sprite_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/render_context.h"
+#include "game/terrain/destruction2d.h"
+#include "game/terrain/geometry/max2d.h"
+#include "game/terrain/geometry/polygon_triangulator2d.h"
+#include "game/terrain/pass_history.h"
+
+namespace game {
+namespace {
+
+constexpr float kModifierDepth = 0.3f;
+constexpr float kEraseDepthFromCamera = 0.2f;
+// Pixels around a shape's bounds that its drawing may still reach.
+constexpr int kChangeMargin = 1;
+
+std::shared_ptr<const bloom::Mesh> Triangulated(const Polygon2D& polygon) {
+  std::optional<bloom::Mesh> mesh =
+      PolygonTriangulator2D::Triangulate(polygon, {0, 0}, {0, 0}, Triangulation::Advanced);
+  if (!mesh) return nullptr;
+  return std::make_shared<const bloom::Mesh>(std::move(*mesh));
+}
+
+// The target pixels a mesh drawn like the erase meshes can touch.
+PixelBox TargetBox(bloom::RenderContext& context, const bloom::Mesh& mesh, const bloom::Transform& view,
+                   bloom::Vec2 scale, float z) {
+  if (mesh.vertices.empty()) return {};
+  const bloom::Mat4 toWorld = view.localToWorldMatrix();
+  float minX = std::numeric_limits<float>::max(), minY = minX;
+  float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+  for (const bloom::Vec3& v : mesh.vertices) {
+    bloom::Vec3 world = toWorld.MultiplyPoint({v.x * scale.x, v.y * scale.y, 0});
+    world.z = z;
+    const bloom::Vec3 pixel = context.WorldToTarget(world);
+    minX = std::min(minX, pixel.x);
+    minY = std::min(minY, pixel.y);
+    maxX = std::max(maxX, pixel.x);
+    maxY = std::max(maxY, pixel.y);
+  }
+  const int width = context.target().width(), height = context.target().height();
+  // Non-finite or far-off vertices are refused by the rasterizer; clamping
+  // keeps the box inside the picture either way.
+  auto clampTo = [](float value, int limit) {
+    if (!std::isfinite(value)) return value > 0 ? limit : 0;
+    return static_cast<int>(std::clamp(value, 0.0f, static_cast<float>(limit)));
+  };
+  const int left = clampTo(std::floor(minX) - kChangeMargin, width);
+  const int bottom = clampTo(std::floor(minY) - kChangeMargin, height);
+  const int right = clampTo(std::ceil(maxX) + kChangeMargin, width);
+  const int top = clampTo(std::ceil(maxY) + kChangeMargin, height);
+  return {left, bottom, right - left, top - bottom};
+}
+
+}  // namespace
+
+void SpriteBuffer::Pass() {
+  Destruction2D* d = destructible.get();
+  if (!d || !renderCamera) return;
+  Redraw(*d);
+  d->UpdateCollider();
+}
+
+void SpriteBuffer::Redraw(Destruction2D& d) {
+  if (!d.initialized) {
+    Initialize(d);
+    return;
+  }
+  if (d.eraseEvents.empty() && !d.modifiersAdded) return;
+  if (d.passHistory().CanDrawOver(d))
+    DrawOverOutput(d);
+  else
+    FullRedraw(d);
+  d.eraseEvents.clear();
+  d.modifiersAdded = false;
+}
+
+void SpriteBuffer::Initialize(Destruction2D& d) {
+  DrawSelf();
+  DrawModifiers(d);
+  for (const Polygon2D& polygon : d.erasePolygons)
+    if (std::shared_ptr<const bloom::Mesh> mesh = Triangulated(polygon.ToScale({1, 1})))
+      d.eraseMeshes.push_back(std::move(mesh));
+  DrawEraseMeshes(d, 0);
+  SaveRenderTextureToSprite();
+  d.passHistory().RecordFullOutput(*d.outputTexture, d.eraseMeshes.size());
+  d.initialized = true;
+}
+
+void SpriteBuffer::FullRedraw(Destruction2D& d) {
+  DrawSelf();
+  DrawModifiers(d);
+  MakeNewEraseMeshes(d);
+  DrawEraseMeshes(d, 0);
+  SaveRenderTextureToSprite();
+  d.passHistory().RecordFullOutput(*d.outputTexture, d.eraseMeshes.size());
+}
+
+void SpriteBuffer::DrawOverOutput(Destruction2D& d) {
+  bloom::RenderContext* cameraContext = bloom::RenderContext::Current();
+  if (!cameraContext) return;
+  const std::size_t first = d.eraseMeshes.size();
+  MakeNewEraseMeshes(d);
+  PixelBox changed;
+  {
+    // The camera's view, drawn straight onto the previous output.
+    bloom::RenderContext overOutput(d.outputTexture->mutableSurface(), cameraContext->view());
+    bloom::ScopedRenderContext current(overOutput);
+    changed = DrawEraseMeshes(d, first);
+  }
+  d.outputTexture->Apply();
+  ShowOutputSprite();
+  d.passHistory().RecordPartialOutput(*d.outputTexture, d.eraseMeshes.size(), changed);
+}
+
+void SpriteBuffer::DrawModifiers(const Destruction2D& d) const {
+  const bloom::Transform& view = renderCamera->transform();
+  const bloom::Vec3 object = d.transform().localScale();
+  const bloom::Vec3 camera = view.localScale();
+  const float stretch = object.x / object.y;
+  const Vector2D scale(object.x, object.y);
+  for (const std::shared_ptr<DestructionModifier>& m : d.modifiers) {
+    if (!m || !m->material) continue;
+    Max2D::DrawImage(view, *m->material, {m->position.x * camera.x, m->position.y * stretch * camera.y},
+                     {m->size.x, stretch * m->size.y}, m->rotation, kModifierDepth, &scale);
+  }
+}
+
+void SpriteBuffer::MakeNewEraseMeshes(Destruction2D& d) const {
+  const bloom::Transform& view = renderCamera->transform();
+  const bloom::Transform& object = d.transform();
+  const bloom::Vec3 toCamera = view.position() - object.position();
+  const float unrotate = -object.eulerZDegrees() * bloom::kDegToRad;
+  const bloom::Vec3 scale = object.localScale();
+  for (const DestructionEvent& e : d.eraseEvents) {
+    Polygon2D p = e.polygon.ToLocalSpace(view);
+    p = p.ToOffset(Vector2D(toCamera.x, toCamera.y));
+    p = p.ToRotation(unrotate);
+    p = p.ToScale({1 / scale.x, 1 / scale.y});
+    if (std::shared_ptr<const bloom::Mesh> mesh = Triangulated(p)) d.eraseMeshes.push_back(std::move(mesh));
+  }
+}
+
+PixelBox SpriteBuffer::DrawEraseMeshes(const Destruction2D& d, std::size_t first) const {
+  bloom::RenderContext* context = bloom::RenderContext::Current();
+  if (!context) return {};
+  const bloom::Transform& view = renderCamera->transform();
+  const bloom::Vec3 object = d.transform().localScale();
+  // The object's x scale on both axes: the scale the camera sees the picture at.
+  const bloom::Vec2 scale(object.x, (object.x / object.y) * object.y);
+  const Vector2D meshScale(scale);
+  const float z = view.position().z + kEraseDepthFromCamera;
+  const bloom::Material& erase = *GetEraseMaterial();
+  PixelBox changed;
+  for (std::size_t i = first; i < d.eraseMeshes.size(); ++i) {
+    const bloom::Mesh* mesh = d.eraseMeshes[i].get();
+    if (!mesh) continue;
+    Max2D::DrawMesh(erase, mesh, view, Vector2D(0, 0), z, &meshScale);
+    changed = changed.Union(TargetBox(*context, *mesh, view, scale, z));
+  }
+  return changed;
+}
+
+}  // namespace game

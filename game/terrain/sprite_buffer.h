@@ -1,0 +1,38 @@
+#pragma once
+// The buffer kind of Sprite objects. Its pass runs right after the buffer
+// camera has rendered into the object's render texture: the untouched
+// picture, every modifier, every erase mesh so far (the new requests
+// triangulated first), read back into a new sprite; then the collider is
+// traced anew. When only erases arrived since an intact previous output,
+// just the new erase meshes are drawn over that output instead: the same
+// pixels, at a cost that does not grow with the object's history.
+
+#include "game/terrain/buffer_base.h"
+
+namespace bloom {
+class Transform;
+}
+
+namespace game {
+
+struct PixelBox;
+
+class SpriteBuffer : public BufferBase {
+ public:
+  using BufferBase::BufferBase;
+
+  // The pass, called with the camera's target current.
+  void Pass();
+
+ private:
+  void Redraw(Destruction2D& destructible);
+  void Initialize(Destruction2D& destructible);
+  void FullRedraw(Destruction2D& destructible);
+  void DrawOverOutput(Destruction2D& destructible);
+  void DrawModifiers(const Destruction2D& destructible) const;
+  void MakeNewEraseMeshes(Destruction2D& destructible) const;
+  // Draws eraseMeshes[first..] and returns the target pixels they can touch.
+  PixelBox DrawEraseMeshes(const Destruction2D& destructible, std::size_t first) const;
+};
+
+}  // namespace game
