@@ -128,4 +128,10 @@ struct Rect {
   constexpr float yMax() const { return y + height; }
 };
 
+// Pixel columns [x, x + width) of rows [y, y + height), row 0 at the bottom.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  constexpr bool operator==(const PixelRect&) const = default;
+};
+
 }  // namespace bloom

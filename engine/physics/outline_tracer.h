@@ -54,11 +54,6 @@ struct RgbaView {
   int strideBytes = 0;
 };
 
-// Pixel columns [x, x + width) of rows [y, y + height), row 0 at the bottom.
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
 struct OutlineTraceSettings {
   std::uint8_t alphaThreshold = 128;
   float pixelsPerUnit = 100;

@@ -6,11 +6,6 @@
 
 namespace bloom {
 
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  constexpr bool operator==(const PixelRect&) const = default;
-};
-
 class RenderTexture : public Texture {
  public:
   // Point-filtered by default: pictures drawn here are mostly read back or
