@@ -135,6 +135,29 @@ void EraseMesh(PixelSurface& target, std::size_t triangles, TriangleLoop&& forEa
   });
 }
 
+// Rows are drawn a piece at a time through a buffer of this many pixels. The
+// buffer is left uninitialised, as clearing it would cost more than drawing a
+// small triangle: every pixel is written before it is read.
+constexpr int kPiece = 256;
+
+class PieceBuffer {
+ public:
+  Rgba8* data() { return reinterpret_cast<Rgba8*>(bytes_); }
+
+ private:
+  alignas(Rgba8) unsigned char bytes_[kPiece * sizeof(Rgba8)];
+};
+
+// Source pixels laid over a run of target pixels.
+template <RasterOp kOp>
+void BlendRun(Rgba8* out, const Rgba8* src, int count) {
+  if constexpr (kOp == RasterOp::AlphaBlend) {
+    BlendOverRun(out, src, count);
+  } else {
+    for (int k = 0; k < count; ++k) out[k] = Apply<kOp>(src[k], out[k]);
+  }
+}
+
 template <RasterOp kOp>
 void FillTriangle(PixelSurface& target, const FixedVertex& a, const FixedVertex& b, const FixedVertex& c) {
   const std::int64_t area2 = raster::Cross(a.p, b.p, c.p);
@@ -142,6 +165,8 @@ void FillTriangle(PixelSurface& target, const FixedVertex& a, const FixedVertex&
   Rgba8* pixels = target.pixels().data();
   const std::size_t width = static_cast<std::size_t>(target.width());
   const ColourSource colours(a, b, c, area2);
+  PieceBuffer filled;
+  int filledCount = 0;  // how much of the buffer holds the colour so far
   raster::WalkTriangle(a.p, b.p, c.p, target.width(), target.height(), [&](int row, int begin, int end) {
     Rgba8* out = pixels + row * width;
     if (!colours.uniform()) {
@@ -149,12 +174,16 @@ void FillTriangle(PixelSurface& target, const FixedVertex& a, const FixedVertex&
       for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(cursor.Next(), out[x]);
       return;
     }
-    const Rgba8 colour = colours.colour();
-    if (kOp == RasterOp::AlphaBlend && colour.a == 255) {
-      std::fill(out + begin, out + end, colour);
-    } else {
-      for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(colour, out[x]);
+    if (kOp == RasterOp::AlphaBlend && colours.colour().a == 255) {
+      std::fill(out + begin, out + end, colours.colour());
+      return;
     }
+    if (const int needed = std::min(kPiece, end - begin); needed > filledCount) {
+      std::fill(filled.data() + filledCount, filled.data() + needed, colours.colour());
+      filledCount = needed;
+    }
+    for (int x = begin; x < end; x += kPiece)
+      BlendRun<kOp>(out + x, filled.data(), std::min(kPiece, end - x));
   });
 }
 
@@ -167,28 +196,31 @@ void TextureTriangle(PixelSurface& target, const Sampler& sample, const FixedVer
   const std::size_t width = static_cast<std::size_t>(target.width());
   const AttributePlane planeU(a.p, b.p, c.p, a.u, b.u, c.u, area2);
   const AttributePlane planeV(a.p, b.p, c.p, a.v, b.v, c.v, area2);
+  const std::uint64_t du = static_cast<std::uint64_t>(planeU.stepX());
+  const std::uint64_t dv = static_cast<std::uint64_t>(planeV.stepX());
   const ColourSource colours(a, b, c, area2);
   const bool untinted = colours.uniform() && colours.colour() == kWhite;
+  // Texels are sampled a piece of a row at a time, then laid over the pixels.
+  PieceBuffer texels;
   raster::WalkTriangle(a.p, b.p, c.p, target.width(), target.height(), [&](int row, int begin, int end) {
     Rgba8* out = pixels + row * width;
     std::uint64_t u = static_cast<std::uint64_t>(planeU.At(begin, row));
     std::uint64_t v = static_cast<std::uint64_t>(planeV.At(begin, row));
-    const std::uint64_t du = static_cast<std::uint64_t>(planeU.stepX());
-    const std::uint64_t dv = static_cast<std::uint64_t>(planeV.stepX());
-    const auto texelAt = [&] {
-      const Rgba8 texel = sample(static_cast<std::int64_t>(u), static_cast<std::int64_t>(v));
-      u += du;
-      v += dv;
-      return texel;
-    };
-    if (untinted) {
-      for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(texelAt(), out[x]);
-    } else if (colours.uniform()) {
-      const Rgba8 tint = colours.colour();
-      for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(Modulate(texelAt(), tint), out[x]);
-    } else {
+    if (!colours.uniform()) {
       ColourSource::RowCursor cursor(colours, begin, row);
-      for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(Modulate(texelAt(), cursor.Next()), out[x]);
+      for (int x = begin; x < end; ++x, u += du, v += dv) {
+        const Rgba8 texel = sample(static_cast<std::int64_t>(u), static_cast<std::int64_t>(v));
+        out[x] = Apply<kOp>(Modulate(texel, cursor.Next()), out[x]);
+      }
+      return;
+    }
+    for (int x = begin; x < end; x += kPiece) {
+      const int count = std::min(kPiece, end - x);
+      sample.Run(u, v, du, dv, count, texels.data());
+      u += du * static_cast<std::uint64_t>(count);
+      v += dv * static_cast<std::uint64_t>(count);
+      if (!untinted) ModulateRun(texels.data(), count, colours.colour());
+      BlendRun<kOp>(out + x, texels.data(), count);
     }
   });
 }
@@ -258,15 +290,8 @@ void DrawShaded(PixelSurface& target, const RasterState& state, std::span<const 
   });
 }
 
-// Alpha of every pixel of a run folded together with OR (or AND), a word of
-// two pixels at a time; the mask picks the alpha bytes whatever the byte order.
-std::uint64_t AlphaMask() {
-  const Rgba8 alphas[2] = {{0, 0, 0, 255}, {0, 0, 0, 255}};
-  std::uint64_t mask;
-  std::memcpy(&mask, alphas, sizeof mask);
-  return mask;
-}
-
+// Whether every pixel of a run has alpha 0 (or 255), looked at a word of two
+// pixels at a time.
 bool AllTransparent(const Rgba8* pixels, int count) {
   std::uint64_t any = 0;
   int i = 0;
@@ -275,7 +300,7 @@ bool AllTransparent(const Rgba8* pixels, int count) {
     std::memcpy(&word, pixels + i, sizeof word);
     any |= word;
   }
-  return (any & AlphaMask()) == 0 && (i == count || pixels[i].a == 0);
+  return (any & blend_detail::AlphaMask()) == 0 && (i == count || pixels[i].a == 0);
 }
 
 bool AllOpaque(const Rgba8* pixels, int count) {
@@ -286,13 +311,13 @@ bool AllOpaque(const Rgba8* pixels, int count) {
     std::memcpy(&word, pixels + i, sizeof word);
     all &= word;
   }
-  const std::uint64_t mask = AlphaMask();
+  const std::uint64_t mask = blend_detail::AlphaMask();
   return (all & mask) == mask && (i == count || pixels[i].a == 255);
 }
 
 // Texels laid over pixels one to one: where the target is still transparent,
 // or the texels are opaque, "over" gives the texels themselves, so those runs
-// are copied; the rest is blended pixel by pixel.
+// are copied whole; the rest is blended as any run is.
 void BlendRowPixelAligned(Rgba8* dst, const Rgba8* src, int width) {
   constexpr int kRun = 64;
   for (int x = 0; x < width; x += kRun) {
@@ -300,7 +325,7 @@ void BlendRowPixelAligned(Rgba8* dst, const Rgba8* src, int width) {
     if (AllTransparent(dst + x, n) || AllOpaque(src + x, n)) {
       std::memcpy(static_cast<void*>(dst + x), src + x, static_cast<std::size_t>(n) * sizeof(Rgba8));
     } else {
-      for (int i = x; i < x + n; ++i) dst[i] = BlendOver(src[i], dst[i]);
+      BlendOverRun(dst + x, src + x, n);
     }
   }
 }

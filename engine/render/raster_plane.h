@@ -45,6 +45,11 @@ class AttributePlane {
  private:
   static __int128 FloorDivWide(__int128 n, __int128 d) {
     if (d < 0) n = -n, d = -d;
+    // Most triangles' numbers fit 64 bits, where dividing is much cheaper.
+    constexpr __int128 kNarrow = std::numeric_limits<std::int64_t>::max();
+    if (n >= -kNarrow && n <= kNarrow && d <= kNarrow) {
+      return FloorDiv(static_cast<std::int64_t>(n), static_cast<std::int64_t>(d));
+    }
     const __int128 q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
   }

@@ -69,7 +69,8 @@ void PixelSurface::Clear(Rgba8 colour) {
     std::fill(pixels_.begin(), pixels_.begin() + width_, colour);
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * sizeof(Rgba8);
     for (int y = 1; y < height_; ++y)
-      std::memcpy(static_cast<void*>(pixels_.data() + static_cast<std::size_t>(y) * width_), pixels_.data(), rowBytes);
+      std::memcpy(static_cast<void*>(pixels_.data() + static_cast<std::size_t>(y) * width_), pixels_.data(),
+                  rowBytes);
   }
 }
 

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/raster_blend.h"
+#include "engine/render/raster_coverage.h"
+#include "engine/render/raster_plane.h"
+#include "engine/render/raster_sample.h"
 
 namespace bloom {
 namespace {
@@ -467,6 +471,274 @@ TEST(RasterPixelAlignedCopy, FoundOnlyForUntintedOneToOneQuads) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindPixelAlignedCopy(target, c.state, c.corners), c.expected) << c.name;
+  }
+}
+
+// A plain rasterizer for textured and coloured triangles, one pixel at a
+// time: every attribute evaluated afresh at each pixel centre, the texture
+// wrapped for every texel read, each channel filtered, tinted and blended by
+// its textbook integer formula. Coverage and attribute interpolation come
+// from the rasterizer's own exact helpers; everything after them is what the
+// optimised runs must reproduce byte for byte.
+namespace reference {
+
+std::int64_t Wrap(std::int64_t i, std::int64_t size, TextureWrap wrap) {
+  if (wrap == TextureWrap::Clamp) return std::clamp<std::int64_t>(i, 0, size - 1);
+  return ((i % size) + size) % size;
+}
+
+Rgba8 Texel(const PixelSurface& t, std::int64_t x, std::int64_t y, TextureWrap wrap) {
+  return t.at(static_cast<int>(Wrap(x, t.width(), wrap)), static_cast<int>(Wrap(y, t.height(), wrap)));
+}
+
+Rgba8 Sample(const PixelSurface& t, TextureFilter filter, TextureWrap wrap, std::int64_t u, std::int64_t v) {
+  if (filter == TextureFilter::Point) return Texel(t, u >> 32, v >> 32, wrap);
+  const std::int64_t us = u - (std::int64_t{1} << 31), vs = v - (std::int64_t{1} << 31);
+  const std::int64_t x = us >> 32, y = vs >> 32;
+  const int fx = static_cast<int>((us >> 24) & 255), fy = static_cast<int>((vs >> 24) & 255);
+  const Rgba8 c00 = Texel(t, x, y, wrap), c10 = Texel(t, x + 1, y, wrap), c01 = Texel(t, x, y + 1, wrap),
+              c11 = Texel(t, x + 1, y + 1, wrap);
+  const auto mix = [&](std::uint8_t Rgba8::*ch) {
+    const int sum = c00.*ch * (256 - fx) * (256 - fy) + c10.*ch * fx * (256 - fy) +
+                    c01.*ch * (256 - fx) * fy + c11.*ch * fx * fy;
+    return static_cast<std::uint8_t>((sum + 32768) >> 16);
+  };
+  return {mix(&Rgba8::r), mix(&Rgba8::g), mix(&Rgba8::b), mix(&Rgba8::a)};
+}
+
+std::uint8_t Round255(int x) { return static_cast<std::uint8_t>((x + 127) / 255); }
+
+Rgba8 Tint(Rgba8 t, Rgba8 c) {
+  return {Round255(t.r * c.r), Round255(t.g * c.g), Round255(t.b * c.b), Round255(t.a * c.a)};
+}
+
+Rgba8 Over(Rgba8 s, Rgba8 d) {
+  if (d.a == 0 || s.a == 255) return s;
+  if (s.a == 0) return d;
+  const int dw = Round255(d.a * (255 - s.a)), oa = s.a + dw;
+  const auto mix = [&](int sc, int dc) {
+    if (d.a == 255) return Round255(sc * s.a + dc * (255 - s.a));
+    return static_cast<std::uint8_t>((sc * s.a + dc * dw + oa / 2) / oa);
+  };
+  return {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), static_cast<std::uint8_t>(d.a == 255 ? 255 : oa)};
+}
+
+Rgba8 Stamp(Rgba8 s, Rgba8 d) {
+  const auto lerp = [&](int from, int to) { return Round255(from * (255 - s.a) + to * s.a); };
+  return {lerp(d.r, s.r), lerp(d.g, s.g), lerp(d.b, s.b), d.a};
+}
+
+struct Vertex {
+  raster::FixedPoint p;
+  std::int64_t u, v;
+  Rgba8 colour;
+};
+
+Vertex ToFixed(const RasterVertex& in, const PixelSurface* texture) {
+  const auto texel = [](float c, int size) {
+    return std::llround(double{c} * size * 256) * (std::int64_t{1} << 24);
+  };
+  Vertex out{{std::llround(double{in.position.x} * 256), std::llround(double{in.position.y} * 256)},
+             0,
+             0,
+             ToRgba8(in.color)};
+  if (texture) out.u = texel(in.uv.x, texture->width()), out.v = texel(in.uv.y, texture->height());
+  return out;
+}
+
+void DrawTriangle(PixelSurface& target, const RasterState& state, const RasterVertex& a0,
+                  const RasterVertex& b0, const RasterVertex& c0) {
+  const Vertex a = ToFixed(a0, state.texture), b = ToFixed(b0, state.texture), c = ToFixed(c0, state.texture);
+  const std::int64_t area2 = raster::Cross(a.p, b.p, c.p);
+  if (area2 == 0) return;
+  const auto plane = [&](std::int64_t va, std::int64_t vb, std::int64_t vc) {
+    return raster::AttributePlane(a.p, b.p, c.p, va, vb, vc, area2);
+  };
+  const auto channelPlane = [&](std::uint8_t Rgba8::*ch) {
+    return plane(std::int64_t{a.colour.*ch} << 32, std::int64_t{b.colour.*ch} << 32,
+                 std::int64_t{c.colour.*ch} << 32);
+  };
+  const raster::AttributePlane u = plane(a.u, b.u, c.u), v = plane(a.v, b.v, c.v);
+  const raster::AttributePlane colour[4] = {channelPlane(&Rgba8::r), channelPlane(&Rgba8::g),
+                                            channelPlane(&Rgba8::b), channelPlane(&Rgba8::a)};
+  raster::WalkTriangle(a.p, b.p, c.p, target.width(), target.height(), [&](int row, int begin, int end) {
+    for (int x = begin; x < end; ++x) {
+      std::uint8_t ch[4];
+      for (int i = 0; i < 4; ++i) {
+        ch[i] = static_cast<std::uint8_t>(
+            std::clamp<std::int64_t>((colour[i].At(x, row) + (std::int64_t{1} << 31)) >> 32, 0, 255));
+      }
+      Rgba8 src{ch[0], ch[1], ch[2], ch[3]};
+      if (state.texture) {
+        src = Tint(Sample(*state.texture, state.filter, state.wrap, u.At(x, row), v.At(x, row)), src);
+      }
+      const Rgba8 dst = target.at(x, row);
+      target.set(x, row, state.op == RasterOp::Stamp ? Stamp(src, dst) : Over(src, dst));
+    }
+  });
+}
+
+}  // namespace reference
+
+enum class Colouring { White, Tint, Corners };
+
+struct RandomDrawCase {
+  std::string name;
+  RasterOp op;
+  bool textured;
+  TextureFilter filter;
+  TextureWrap wrap;
+  Colouring colouring;
+};
+
+// A random quad: upright and stretched or flipped (rows of constant texture
+// row), turned, or any four points; texture coordinates inside the texture,
+// reaching its borders, or running past them. The last shape puts pixel
+// centres exactly on texel borders (half, one or two texels a pixel), where
+// deciding which texels lie inside the texture is most delicate.
+std::array<RasterVertex, 4> RandomQuad(std::mt19937& random, int width, int height,
+                                       const PixelSurface& texture, Colouring colouring) {
+  std::uniform_real_distribution<float> unit(0, 1);
+  const auto between = [&](float lo, float hi) { return lo + (hi - lo) * unit(random); };
+  const int shape = static_cast<int>(random() % 5);
+  float x0 = between(-20, width * 0.8f), y0 = between(-10, height * 0.8f);
+  float x1 = x0 + between(1, width * 1.2f), y1 = y0 + between(1, height * 0.8f);
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (random() % 2 == 0) {
+    u0 = between(-0.6f, 0.6f), v0 = between(-0.6f, 0.6f);
+    u1 = between(-1.5f, 2.5f), v1 = between(-1.5f, 2.5f);
+  }
+  if (shape == 0) x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+  if (shape == 4) {
+    const float texelsPerPixel = std::array{0.5f, 1.0f, 2.0f}[random() % 3];
+    x0 = std::round(x0) + 0.5f, y0 = std::round(y0) + 0.5f;
+    x1 = x0 + std::round(x1 - x0), y1 = y0 + std::round(y1 - y0);
+    const auto wholeTexel = [&](int size) {
+      return static_cast<float>(static_cast<int>(random() % 5) - 2) / size;
+    };
+    u0 = wholeTexel(texture.width()), v0 = wholeTexel(texture.height());
+    u1 = u0 + (x1 - x0) * texelsPerPixel / texture.width();
+    v1 = v0 + (y1 - y0) * texelsPerPixel / texture.height();
+    if (random() % 2 == 0) std::swap(u0, u1);
+  }
+  std::array<RasterVertex, 4> q = {At(x0, y0, u0, v0), At(x0, y1, u0, v1), At(x1, y1, u1, v1),
+                                   At(x1, y0, u1, v0)};
+  if (shape == 2) {
+    const float angle = between(-kPi, kPi), c = std::cos(angle), s = std::sin(angle);
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    for (RasterVertex& v : q) {
+      const Vec2 d = v.position - Vec2{cx, cy};
+      v.position = {cx + c * d.x - s * d.y, cy + s * d.x + c * d.y};
+    }
+  } else if (shape == 3) {
+    for (RasterVertex& v : q) v.position = {between(-10, width + 10.0f), between(-10, height + 10.0f)};
+  }
+  const Color tint{unit(random), unit(random), unit(random), unit(random)};
+  for (RasterVertex& v : q) {
+    if (colouring == Colouring::Tint) v.color = tint;
+    if (colouring == Colouring::Corners) v.color = {unit(random), unit(random), unit(random), unit(random)};
+  }
+  return q;
+}
+
+TEST(RasterReference, RandomDrawsGiveThePlainPerPixelBytes) {
+  using enum TextureFilter;
+  using enum TextureWrap;
+  using enum RasterOp;
+  const std::vector<RandomDrawCase> cases = {
+      {"bilinear clamp", AlphaBlend, true, Bilinear, Clamp, Colouring::White},
+      {"bilinear repeat", AlphaBlend, true, Bilinear, Repeat, Colouring::White},
+      {"point clamp", AlphaBlend, true, Point, Clamp, Colouring::White},
+      {"point repeat", AlphaBlend, true, Point, Repeat, Colouring::White},
+      {"bilinear tinted", AlphaBlend, true, Bilinear, Clamp, Colouring::Tint},
+      {"point tinted", AlphaBlend, true, Point, Repeat, Colouring::Tint},
+      {"bilinear with corner colours", AlphaBlend, true, Bilinear, Clamp, Colouring::Corners},
+      {"bilinear stamp", Stamp, true, Bilinear, Clamp, Colouring::Tint},
+      {"point stamp", Stamp, true, Point, Clamp, Colouring::White},
+      {"one colour", AlphaBlend, false, Point, Clamp, Colouring::Tint},
+      {"corner colours", AlphaBlend, false, Point, Clamp, Colouring::Corners},
+      {"one colour stamp", Stamp, false, Point, Clamp, Colouring::Tint},
+  };
+  std::mt19937 random(20240611);
+  for (const RandomDrawCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int drawn = 0;
+    for (int draw = 0; draw < 150; ++draw) {
+      // Now and then a row longer than the rasterizer's pieces of 256 pixels.
+      const bool wide = draw % 10 == 0;
+      const int tw = 1 + static_cast<int>(random() % (wide ? 600 : 40)),
+                th = 1 + static_cast<int>(random() % 40);
+      const int width = 1 + static_cast<int>(random() % (wide ? 620 : 48)),
+                height = 1 + static_cast<int>(random() % 40);
+      const PixelSurface texture = RandomPicture(tw, th, static_cast<unsigned>(random()));
+      // Targets: opaque (the screen), transparent (a cleared render texture), or mixed.
+      const int kind = draw % 3;
+      PixelSurface target = kind == 2 ? RandomPicture(width, height, static_cast<unsigned>(random()))
+                                      : PixelSurface(width, height, kind == 0 ? kGround : kTransparent);
+      const PixelSurface before = target;
+      PixelSurface expected = target;
+      const RasterState state{
+          .op = c.op, .texture = c.textured ? &texture : nullptr, .filter = c.filter, .wrap = c.wrap};
+      const auto quad = RandomQuad(random, width, height, texture, c.colouring);
+      RasterizeQuad(target, state, quad);
+      reference::DrawTriangle(expected, state, quad[0], quad[1], quad[2]);
+      reference::DrawTriangle(expected, state, quad[0], quad[2], quad[3]);
+      ASSERT_TRUE(target == expected) << "draw " << draw;
+      drawn += !(target == before);
+    }
+    EXPECT_GT(drawn, 50);
+  }
+}
+
+TEST(RasterReference, BilinearMixerGivesThePerChannelSumForEveryWeight) {
+  // Weights (fx, fy) mix their own 2x2 block of random texels.
+  const PixelSurface texels = RandomPicture(512, 512, 5);
+  for (unsigned fy = 0; fy < 256; ++fy) {
+    const raster::BilinearMixer mix(fy);
+    const Rgba8 *below = texels.row(2 * fy).data(), *above = texels.row(2 * fy + 1).data();
+    for (unsigned fx = 0; fx < 256; ++fx) {
+      const std::int64_t u =
+          (std::int64_t{2 * fx} << 32) + (std::int64_t{fx} << 24) + (std::int64_t{1} << 31);
+      const std::int64_t v =
+          (std::int64_t{2 * fy} << 32) + (std::int64_t{fy} << 24) + (std::int64_t{1} << 31);
+      const Rgba8 expected = reference::Sample(texels, TextureFilter::Bilinear, TextureWrap::Clamp, u, v);
+      const Rgba8 *b = below + 2 * fx, *a = above + 2 * fx;
+      ASSERT_EQ(mix(b, a, fx), expected) << fx << "," << fy;
+      ASSERT_EQ(raster::MixBilinearPortable(b[0], b[1], a[0], a[1], fx, fy), expected) << fx << "," << fy;
+    }
+  }
+}
+
+TEST(RasterReference, BlendAndTintRunsMatchPixelByPixel) {
+  // Every source alpha meets a spread of channel values, in groups of four
+  // neighbours that share the target's kind (opaque, transparent, mixed) and
+  // the source's (opaque, transparent, any alpha), so every shortcut of the
+  // runs is taken, and their uneven ends too.
+  std::mt19937 random(9);
+  std::vector<Rgba8> src, dst;
+  for (int a = 0; a < 256; ++a) {
+    for (int value = 0; value < 256; ++value) {
+      const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
+      const int group = (a * 256 + value) / 4;
+      const int srcKind = group % 3, dstKind = (group / 3) % 3;
+      const std::uint8_t sa = srcKind == 0 ? 255 : srcKind == 1 ? 0 : static_cast<std::uint8_t>(a);
+      const std::uint8_t da = dstKind == 0 ? 255 : dstKind == 1 ? 0 : byte();
+      src.push_back({static_cast<std::uint8_t>(value), byte(), byte(), sa});
+      dst.push_back({byte(), static_cast<std::uint8_t>(255 - value), byte(), da});
+    }
+  }
+  std::vector<Rgba8> blended = dst;
+  BlendOverRun(blended.data(), src.data(), static_cast<int>(src.size()) - 3);  // an uneven tail too
+  for (std::size_t i = 0; i < src.size(); ++i) {
+    const Rgba8 expected = i + 3 < src.size() ? reference::Over(src[i], dst[i]) : dst[i];
+    ASSERT_EQ(blended[i], expected) << i;
+  }
+  for (int tintAlpha : {0, 77, 255}) {
+    const Rgba8 tint{static_cast<std::uint8_t>(random()), 255, 0, static_cast<std::uint8_t>(tintAlpha)};
+    std::vector<Rgba8> tinted = src;
+    ModulateRun(tinted.data(), static_cast<int>(tinted.size()) - 1, tint);
+    for (std::size_t i = 0; i + 1 < src.size(); ++i) ASSERT_EQ(tinted[i], reference::Tint(src[i], tint)) << i;
+    EXPECT_EQ(tinted.back(), src.back());
   }
 }
 
