@@ -115,6 +115,9 @@ int Run(const Options& o, const std::string& executablePath) {
     input.SetRecorder(recorder.get());
   }
 
+  // Nothing shows a headless frame unless a screenshot is asked for every N frames.
+  if (headless && o.screenshotEvery == 0) render.SetScreenDrawing(false);
+
   if (o.dumpScene) {
     if (!engine.LoadSceneNow(*o.dumpScene)) return 1;
     DumpScene(engine);
@@ -166,7 +169,10 @@ int Run(const Options& o, const std::string& executablePath) {
   const double seconds = bloom::Time::realtimeSinceStartup() - startReal;
   engine.Quit();
   if (recorder) recorder->Save();
-  if (o.screenshotFile) render.SaveScreenshot(*o.screenshotFile);
+  if (o.screenshotFile) {
+    render.RenderScreenNow();
+    render.SaveScreenshot(*o.screenshotFile);
+  }
   // A won level is left for the next one: the next run opens it.
   if (!headless && NextLevelAfterWin() > 0) StoreLevelToPlay(NextLevelAfterWin());
   if (o.level || headless) std::printf("%s\n", OutcomeLine(o.stats, frames, seconds).c_str());

@@ -28,16 +28,29 @@ RenderModule::RenderModule(std::unique_ptr<Display> display) : display_(std::mov
 }
 
 void RenderModule::Render() {
-  Engine& engine = Engine::Current();
-  std::vector<Camera*> targeted, onScreen;
-  for (Camera* c : engine.FindObjectsOfType<Camera>()) (c->targetTexture ? targeted : onScreen).push_back(c);
+  RenderTargets();
+  if (!drawScreen_) return;
+  RenderScreenNow();
+  display_->Present(screen_);
+  ++framesRendered_;
+}
+
+void RenderModule::RenderTargets() {
+  std::vector<Camera*> targeted;
+  for (Camera* c : Engine::Current().FindObjectsOfType<Camera>())
+    if (c->targetTexture) targeted.push_back(c);
   SortByDepth(targeted);
-  SortByDepth(onScreen);
   // Handles: a camera's after-render hooks may remove or switch off other cameras.
   std::vector<Handle<Camera>> order(targeted.begin(), targeted.end());
   for (const Handle<Camera>& h : order)
     if (Camera* c = h.get(); c && c->isActiveAndEnabled() && c->targetTexture) c->Render();
+}
 
+void RenderModule::RenderScreenNow() {
+  std::vector<Camera*> onScreen;
+  for (Camera* c : Engine::Current().FindObjectsOfType<Camera>())
+    if (!c->targetTexture) onScreen.push_back(c);
+  SortByDepth(onScreen);
   // Black unless the first screen camera clears the whole picture itself.
   bool cleared = false;
   std::vector<Handle<Camera>> screenOrder(onScreen.begin(), onScreen.end());
@@ -50,8 +63,6 @@ void RenderModule::Render() {
   }
   if (!cleared) screen_.Clear(Rgba8{0, 0, 0, 255});
   DrawOverlays();
-  display_->Present(screen_);
-  ++framesRendered_;
 }
 
 void RenderModule::DrawOverlays() {

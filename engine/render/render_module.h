@@ -22,6 +22,12 @@ class RenderModule : public EngineModule {
 
   void Render() override;
 
+  // Headless runs that show nothing skip the screen: cameras with a target
+  // (whose passes change the game) still render every frame.
+  void SetScreenDrawing(bool draw) { drawScreen_ = draw; }
+  // Draws the screen cameras and overlays now, into lastFrame(), without showing it.
+  void RenderScreenNow();
+
   Display& display() { return *display_; }
   // The screen picture of the last rendered frame (opaque, rows bottom-up).
   const PixelSurface& lastFrame() const { return screen_; }
@@ -31,7 +37,9 @@ class RenderModule : public EngineModule {
   void ToggleFullscreen() { display_->ToggleFullscreen(); }
 
  private:
+  void RenderTargets();
   void DrawOverlays();
+  bool drawScreen_ = true;
 
   std::unique_ptr<Display> display_;
   PixelSurface screen_;
