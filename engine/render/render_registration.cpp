@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -67,18 +68,26 @@ void ReadChoice(const json& doc, const char* field, E& value, const char* first,
     ctx.Error(field, "expected \"" + std::string(first) + "\" or \"" + second + "\", got \"" + text + "\"");
 }
 
-std::shared_ptr<Asset> LoadSpriteDescription(const fs::path& file) {
+// The JSON object of a description file, or nothing (logged) when it is unreadable.
+std::optional<json> ReadDescription(const fs::path& file, LoadContext& ctx, const char* kind) {
   auto doc = Resources::ReadTextFile(file);
-  LoadContext ctx(file.string());
   if (!doc) {
     ctx.Error("", "cannot read file");
-    return nullptr;
+    return std::nullopt;
   }
   json d = json::parse(*doc, nullptr, false);
   if (!d.is_object()) {
-    ctx.Error("", "a sprite description must be one JSON object");
-    return nullptr;
+    ctx.Error("", std::string("a ") + kind + " description must be one JSON object");
+    return std::nullopt;
   }
+  return d;
+}
+
+std::shared_ptr<Asset> LoadSpriteDescription(const fs::path& file) {
+  LoadContext ctx(file.string());
+  auto description = ReadDescription(file, ctx, "sprite");
+  if (!description) return nullptr;
+  const json& d = *description;
   std::string image;
   ReadOptional(d, "image", image, ctx);
   if (image.empty()) {
@@ -129,17 +138,10 @@ std::shared_ptr<Asset> LoadSpriteDescription(const fs::path& file) {
 }
 
 std::shared_ptr<Asset> LoadMaterialDescription(const fs::path& file) {
-  auto doc = Resources::ReadTextFile(file);
   LoadContext ctx(file.string());
-  if (!doc) {
-    ctx.Error("", "cannot read file");
-    return nullptr;
-  }
-  json d = json::parse(*doc, nullptr, false);
-  if (!d.is_object()) {
-    ctx.Error("", "a material description must be one JSON object");
-    return nullptr;
-  }
+  auto description = ReadDescription(file, ctx, "material");
+  if (!description) return nullptr;
+  const json& d = *description;
   std::string shader;
   ReadOptional(d, "shader", shader, ctx);
   auto material = std::make_shared<Material>(shader.empty() ? std::string_view("Sprites/Default") : shader);
