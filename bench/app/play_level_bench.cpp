@@ -37,8 +37,10 @@ void BM_PlayLevel(benchmark::State& state) {
     state.ResumeTiming();
     {
       bloom::Engine engine;
-      app::AddGameModules(engine, bloom::CreateHeadlessDisplay(),
-                          std::make_unique<bloom::ReplayInputSource>(*replay, app::MainCameraWorldToScreen));
+      auto modules = app::AddGameModules(
+          engine, bloom::CreateHeadlessDisplay(),
+          std::make_unique<bloom::ReplayInputSource>(*replay, app::MainCameraWorldToScreen));
+      modules.render.SetScreenDrawing(false);  // as the headless runner plays it
       engine.LoadSceneNow("PlayScene");
       frames = 0;
       while (!game::LevelSession::Ended() && frames < kFrameBudget) {
