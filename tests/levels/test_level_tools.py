@@ -1,0 +1,124 @@
+"""Tests of the level builder in tools/: what it refuses, and what it writes."""
+
+import json
+import math
+import os
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source folders free of caches
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+
+import build_levels  # noqa: E402
+from level_source import SourceError, parse  # noqa: E402
+
+# A small valid level; each bad case below changes one line of it.
+GOOD = """\
+ground rect -4.6 -1 4.6 6
+ground poly -4.6,-8 4.6,-8 4.6,-5 -4.6,-5
+cavity rect -1.5 3 1.5 5
+rock rect -3 1 -2 2
+soil 0 -4.7
+tree 0 -4.5
+hot 2 1 angle 30
+loss -4.5 -7.9 -3 -7.5
+water 40 in -1.4 3.1 1.4 4.9
+"""
+
+
+def with_line(old, new):
+    assert old in GOOD
+    return GOOD.replace(old, new)
+
+
+class SourceErrorsTest(unittest.TestCase):
+    def test_bad_lines_are_refused_naming_the_line(self):
+        cases = [
+            ("soil 0 -4.7", "sod 0 -4.7", "unknown object"),
+            ("soil 0 -4.7", "soil 0 x", "numbers"),
+            ("soil 0 -4.7", "soil 0 -4.7 width -1", "width"),
+            ("tree 0 -4.5", "tree 0 -4.5 size 2", "unknown option"),
+            ("rock rect -3 1 -2 2", "rock rect -3 1 -3 2", "empty rectangle"),
+            ("rock rect -3 1 -2 2", "rock poly -3,1 -2,2", "at least 3 points"),
+            ("loss -4.5 -7.9 -3 -7.5", "loss -3 -7.9 -4.5 -7.5", "X0 < X1"),
+            ("water 40 in -1.4 3.1 1.4 4.9", "water 40 -1.4 3.1 1.4 4.9", "water N in"),
+            ("water 40 in -1.4 3.1 1.4 4.9", "water 40 in -1.4 3.1 1.4 4.9 spacing 0.1", "spacing"),
+        ]
+        for old, new, message in cases:
+            with self.subTest(new=new):
+                line = GOOD.splitlines().index(old) + 1
+                with self.assertRaises(SourceError) as caught:
+                    parse(with_line(old, new), 7, "level7.txt")
+                self.assertIn(f"level7.txt:{line}", str(caught.exception))
+                self.assertIn(message, str(caught.exception))
+
+    def test_a_level_needs_ground_a_tree_a_soil_and_water(self):
+        for missing in ["ground", "tree", "soil", "water"]:
+            text = "\n".join(l for l in GOOD.splitlines() if not l.startswith(missing))
+            with self.subTest(missing=missing):
+                with self.assertRaises(SourceError):
+                    parse(text, 1)
+
+    def test_layout_mistakes_are_refused(self):
+        cases = [
+            ("water 40 in -1.4 3.1 1.4 4.9", "water 40 in -1.4 1.1 1.4 2.9", "inside the ground"),
+            ("water 40 in -1.4 3.1 1.4 4.9", "water 400 in -1.4 3.1 1.4 4.9", "do not fit"),
+            ("cavity rect -1.5 3 1.5 5", "cavity rect -1.5 3 1.5 7", "crosses"),
+            ("rock rect -3 1 -2 2", "rock poly -3,1 -2,1 -2.5,1.3 -2,2 -3,2", "convex"),
+            ("tree 0 -4.5", "tree 6 -4.5", "outside the camera's view"),
+        ]
+        for old, new, message in cases:
+            with self.subTest(new=new):
+                with self.assertRaises(SourceError) as caught:
+                    build_levels.build(parse(with_line(old, new), 7, "level7.txt"))
+                self.assertIn(message, str(caught.exception))
+
+
+class BuildTest(unittest.TestCase):
+    def setUp(self):
+        self.files = build_levels.build(parse(GOOD, 7, "level7.txt"))
+        self.shapes = json.loads(self.files["Levels/Level7.json"])["levelShapes"]
+
+    def test_figures_come_first_then_every_particle_apart_and_in_its_rectangle(self):
+        kinds = [s["prefabPath"] for s in self.shapes]
+        first_water = kinds.index("Liquid/Water")
+        self.assertTrue(all(k == "Liquid/Water" for k in kinds[first_water:]))
+        self.assertEqual(len(kinds) - first_water, 40)
+        self.assertEqual(kinds[:first_water], [
+            "Levels/Level7/Ground", "Levels/Level7/Backdrop", "Levels/Level7/Rock1", "Level/Soil", "Level/Tree",
+            "Level/HotObject", "Level/LossZone", "Levels/LossZoneMark"])
+        drops = [s["position"][:2] for s in self.shapes[first_water:]]
+        for x, y in drops:
+            self.assertTrue(-1.4 + 0.1 <= x + 1e-9 and x <= 1.4 - 0.1 + 1e-9 and 3.1 + 0.1 <= y + 1e-9 <= 4.9)
+        closest = min(math.dist(a, b) for i, a in enumerate(drops) for b in drops[i + 1:])
+        self.assertGreaterEqual(closest, 0.2 - 1e-6)
+
+    def test_placement_of_rotated_and_scaled_objects(self):
+        by_kind = {s["prefabPath"]: s for s in self.shapes}
+        x, y, z, w = by_kind["Level/HotObject"]["rotation"]
+        self.assertAlmostEqual(2 * math.degrees(math.atan2(z, w)), 30, places=2)
+        self.assertAlmostEqual(x * x + y * y + z * z + w * w, 1, places=3)
+        zone = by_kind["Level/LossZone"]
+        self.assertEqual(zone["position"][:2], [-3.75, -7.7])
+        self.assertEqual(zone["scale"][:2], [0.25, 0.4])  # 1.5 by 0.4 over the 6 by 1 box
+
+    def test_ground_template_keeps_the_base_template_and_shows_the_level_picture(self):
+        base = build_levels.read_template("Level/Ground")
+        ground = json.loads(self.files["Prefabs/Levels/Level7/Ground.json"])
+        self.assertEqual(ground["tag"], "LevelFigure")
+        self.assertEqual([c["type"] for c in ground["components"]], [c["type"] for c in base["components"]])
+        sprite = next(c for c in ground["components"] if c["type"] == "SpriteRenderer")["sprite"]
+        self.assertEqual(sprite, "Art/Levels/Level7/ground")
+        description = json.loads(self.files["Art/Levels/Level7/ground.sprite.json"])
+        self.assertIn(f'width="{description["width"]}" height="{description["height"]}"',
+                      self.files["Art/Levels/Level7/ground.svg"])
+
+    def test_the_same_source_builds_the_same_files(self):
+        again = build_levels.build(parse(GOOD, 7, "level7.txt"))
+        self.assertEqual(again, self.files)
+        reseeded = build_levels.build(parse("seed 99\n" + GOOD, 7, "level7.txt"))
+        self.assertNotEqual(reseeded["Art/Levels/Level7/ground.svg"], self.files["Art/Levels/Level7/ground.svg"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""Builds the game's levels from their sources in tools/levels/levelN.txt.
+
+For level N it writes, under content/:
+  Levels/LevelN.json                      the level description
+  Art/Levels/LevelN/ground.svg            the level's own ground picture
+  Art/Levels/LevelN/ground.sprite.json
+  Art/Levels/LevelN/rockK.svg (+ .sprite.json)
+  Prefabs/Levels/LevelN/Ground.json       the ground template (Prefabs/Level/Ground.json with this picture)
+  Prefabs/Levels/LevelN/RockK.json        rock templates (Prefabs/Level/Rock.json with their pictures)
+
+    tools/build_levels.py            build every level
+    tools/build_levels.py 1 3        build levels 1 and 3
+    tools/build_levels.py --check    exit 1 if any built file differs from its source
+
+The output depends only on the sources, the two base templates and the
+seeds, so a rebuild of unchanged sources leaves every file as it was.
+"""
+
+import argparse
+import copy
+import json
+import math
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # keep the source folders free of caches
+sys.path.insert(0, HERE)
+
+from level_source import SourceError, parse  # noqa: E402
+from svgkit import point_in_ring, rings_cross  # noqa: E402
+from terrain_art import RIM, VIEW, VIEW_PPU, Region, backdrop_svg, ground_svg, rock_svg  # noqa: E402
+
+CONTENT = os.path.join(os.path.dirname(HERE), "content")
+SOURCES = os.path.join(HERE, "levels")
+PARTICLE_RADIUS = 0.1
+SOIL_WIDTH = 3.0  # the soil picture's width at scale 1
+LOSS_SIZE = (6.0, 1.0)  # the loss zone's box at scale 1
+
+
+def r4(v):
+    v = round(v, 4)
+    return 0.0 if v == 0 else v
+
+
+def quaternion_z(degrees):
+    half = math.radians(degrees) / 2
+    return [0, 0, r4(math.sin(half)), r4(math.cos(half))]
+
+
+def shape(prefab, x, y, scale=(1, 1), angle=0.0):
+    return {
+        "prefabPath": prefab,
+        "position": [r4(x), r4(y), 0],
+        "rotation": quaternion_z(angle),
+        "scale": [r4(scale[0]), r4(scale[1]), 1],
+    }
+
+
+def water_positions(block, where):
+    x0, y0, x1, y1 = block.rect
+    x0, x1 = min(x0, x1), max(x0, x1)
+    y0, y1 = min(y0, y1), max(y0, y1)
+    row_step = block.spacing * math.sqrt(3) / 2
+    points = []
+    row = 0
+    while len(points) < block.count:
+        y = y0 + PARTICLE_RADIUS + row * row_step
+        if y > y1 - PARTICLE_RADIUS + 1e-9:
+            raise SourceError(f"{where}: {block.count} particles do not fit in the water rectangle "
+                              f"({len(points)} do)")
+        x = x0 + PARTICLE_RADIUS + (block.spacing / 2 if row % 2 else 0)
+        while x <= x1 - PARTICLE_RADIUS + 1e-9 and len(points) < block.count:
+            points.append((x, y))
+            x += block.spacing
+        row += 1
+    return points
+
+
+def check_layout(level, region, water):
+    where = level.path
+    for i, cavity in enumerate(level.cavities, 1):
+        if not any(point_in_ring(cavity[0], o) for o in level.outlines):
+            raise SourceError(f"{where}: cavity {i} lies outside the ground")
+        for ring in level.outlines + level.cavities:
+            if ring is not cavity and rings_cross(cavity, ring):
+                raise SourceError(f"{where}: cavity {i} crosses another outline or cavity")
+    for x, y in water:
+        p = (x, y)
+        if region.inside(p) or region.clearance(p) < PARTICLE_RADIUS + RIM:
+            raise SourceError(f"{where}: a water particle at ({x:.2f}, {y:.2f}) is inside the ground")
+    for kind, items in (("soil", level.soils), ("tree", level.trees), ("hot object", level.hots)):
+        for item in items:
+            if not (VIEW[0] <= item.x <= VIEW[2] and VIEW[1] <= item.y <= VIEW[3]):
+                raise SourceError(f"{where}: a {kind} at ({item.x}, {item.y}) is outside the camera's view")
+
+
+def read_template(path):
+    with open(os.path.join(CONTENT, "Prefabs", path + ".json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def with_sprite(template, sprite, name):
+    """A copy of template showing sprite; every other setting is kept."""
+    out = copy.deepcopy(template)
+    out["name"] = name
+    out["tag"] = "LevelFigure"
+    renderers = [c for c in out.get("components", []) if c.get("type") == "SpriteRenderer"]
+    if not renderers:
+        raise SourceError(f"template {template.get('name')} has no SpriteRenderer to show the picture")
+    renderers[0]["sprite"] = sprite
+    return out
+
+
+def backdrop_template(sprite):
+    # Only a picture, behind everything: no collider, so water passes it by, and no
+    # Destruction2D, so the cutter leaves it whole.
+    return {"name": "Backdrop", "tag": "LevelFigure",
+            "components": [{"type": "SpriteRenderer", "sprite": sprite, "sortingOrder": -50}]}
+
+
+def sprite_description(image, size, ppu):
+    return {"image": image, "width": size[0], "height": size[1], "pixelsPerUnit": ppu, "pivot": [0.5, 0.5],
+            "filter": "bilinear"}
+
+
+def dump(obj):
+    return json.dumps(obj, indent=2) + "\n"
+
+
+def level_json(shapes):
+    lines = ",\n".join("    " + json.dumps(s, separators=(", ", ": ")) for s in shapes)
+    return '{\n  "levelShapes": [\n' + lines + "\n  ]\n}\n"
+
+
+def build(level):
+    """Every file of one level: {path under content/: text}."""
+    n = level.number
+    art = f"Art/Levels/Level{n}"
+    prefabs = f"Prefabs/Levels/Level{n}"
+    files = {}
+    region = Region(level.outlines, level.cavities)
+    water = [p for i, block in enumerate(level.water) for p in water_positions(block, f"{level.path}: water {i + 1}")]
+    check_layout(level, region, water)
+
+    svg, centre, size = ground_svg(level.outlines, level.cavities, level.ppu, level.seed)
+    files[f"{art}/ground.svg"] = svg
+    files[f"{art}/ground.sprite.json"] = dump(sprite_description(f"{art}/ground.svg", size, level.ppu))
+    files[f"{prefabs}/Ground.json"] = dump(with_sprite(read_template("Level/Ground"), f"{art}/ground", "Ground"))
+    shapes = [shape(f"Levels/Level{n}/Ground", *centre)]
+
+    svg, centre, size = backdrop_svg(level.outlines, level.seed + 1000)
+    files[f"{art}/backdrop.svg"] = svg
+    files[f"{art}/backdrop.sprite.json"] = dump(sprite_description(f"{art}/backdrop.svg", size, VIEW_PPU))
+    files[f"{prefabs}/Backdrop.json"] = dump(backdrop_template(f"{art}/backdrop"))
+    shapes.append(shape(f"Levels/Level{n}/Backdrop", *centre))
+
+    rock_template = read_template("Level/Rock")
+    for k, ring in enumerate(level.rocks, 1):
+        try:
+            svg, centre, size = rock_svg(ring, level.ppu, level.seed * 100 + k)
+        except ValueError as e:
+            raise SourceError(f"{level.path}: rock {k}: {e}") from None
+        files[f"{art}/rock{k}.svg"] = svg
+        files[f"{art}/rock{k}.sprite.json"] = dump(sprite_description(f"{art}/rock{k}.svg", size, level.ppu))
+        files[f"{prefabs}/Rock{k}.json"] = dump(with_sprite(rock_template, f"{art}/rock{k}", f"Rock{k}"))
+        shapes.append(shape(f"Levels/Level{n}/Rock{k}", *centre))
+
+    for soil in level.soils:
+        shapes.append(shape("Level/Soil", soil.x, soil.y, (soil.width / SOIL_WIDTH, 1)))
+    for tree in level.trees:
+        shapes.append(shape("Level/Tree", tree.x, tree.y, (tree.scale, tree.scale)))
+    for hot in level.hots:
+        shapes.append(shape("Level/HotObject", hot.x, hot.y, (hot.scale, hot.scale), hot.angle))
+    for x0, y0, x1, y1 in level.losses:
+        scale = ((x1 - x0) / LOSS_SIZE[0], (y1 - y0) / LOSS_SIZE[1])
+        shapes.append(shape("Level/LossZone", (x0 + x1) / 2, (y0 + y1) / 2, scale))
+        shapes.append(shape("Levels/LossZoneMark", (x0 + x1) / 2, (y0 + y1) / 2, scale))
+    shapes += [{"prefabPath": "Liquid/Water", "position": [r4(x), r4(y), 0]} for x, y in water]
+    files[f"Levels/Level{n}.json"] = level_json(shapes)
+    return files
+
+
+def generated_folders(n):
+    return [f"Art/Levels/Level{n}", f"Prefabs/Levels/Level{n}"]
+
+
+def source_numbers():
+    numbers = []
+    for name in os.listdir(SOURCES):
+        m = re.fullmatch(r"level(\d+)\.txt", name)
+        if m:
+            numbers.append(int(m.group(1)))
+    return sorted(numbers)
+
+
+def load(n):
+    path = os.path.join(SOURCES, f"level{n}.txt")
+    with open(path, encoding="utf-8") as f:
+        return parse(f.read(), n, os.path.relpath(path, os.path.dirname(HERE)))
+
+
+def read(path):
+    try:
+        with open(os.path.join(CONTENT, path), encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def stale_files(n, files):
+    """Files in the level's generated folders that its source no longer makes."""
+    out = []
+    for folder in generated_folders(n):
+        full = os.path.join(CONTENT, folder)
+        if os.path.isdir(full):
+            out += [f"{folder}/{name}" for name in sorted(os.listdir(full)) if f"{folder}/{name}" not in files]
+    return out
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Build level descriptions and their art from tools/levels.")
+    parser.add_argument("levels", nargs="*", type=int, help="level numbers (default: every source)")
+    parser.add_argument("--check", action="store_true", help="only compare; exit 1 when a file is out of date")
+    args = parser.parse_args(argv)
+    numbers = args.levels or source_numbers()
+    outdated = []
+    for n in numbers:
+        try:
+            files = build(load(n))
+        except (SourceError, OSError) as e:
+            print(f"build_levels: {e}", file=sys.stderr)
+            return 2
+        for path, text in sorted(files.items()):
+            if read(path) == text:
+                continue
+            if args.check:
+                outdated.append(path)
+                continue
+            full = os.path.join(CONTENT, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(text)
+            print(f"wrote content/{path}")
+        for path in stale_files(n, files):
+            if args.check:
+                outdated.append(path)
+            else:
+                os.remove(os.path.join(CONTENT, path))
+                print(f"removed content/{path}")
+    if outdated:
+        print("build_levels: out of date (run tools/build_levels.py): " + ", ".join(outdated), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

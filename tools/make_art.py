@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Draws the game's shared pictures into content/Art/ as SVG.
+
+    tools/make_art.py            write every picture
+    tools/make_art.py --check    exit 1 if a picture differs from what this script draws
+
+One style for all: flat fills, a darker rim band around each shape and a
+lighter patch where the light comes from (the upper left). Random details
+come from seeded generators, so every run writes the same files.
+
+Picture sizes are fixed by the templates that show them (100 pixels per
+unit unless a sprite description says otherwise): the tree's parts line up
+with the positions in Prefabs/Level/Tree.json.
+"""
+
+import argparse
+import math
+import os
+import random
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # keep the source folders free of caches
+sys.path.insert(0, HERE)
+
+from svgkit import PALETTE as P  # noqa: E402
+from svgkit import Svg, fmt  # noqa: E402
+from svgkit import rect_ring  # noqa: E402
+from terrain_art import ground_svg, rock_svg  # noqa: E402
+
+ART = os.path.join(os.path.dirname(HERE), "content", "Art")
+
+
+def trunk():
+    """140 x 220: the trunk stands on the tree's origin and forks under the crown."""
+    svg = Svg(140, 220)
+    outline = ("M50 218 Q56 170 60 120 Q44 96 18 78 Q14 70 22 66 Q46 80 62 98 Q62 62 56 30 Q60 22 68 24 "
+               "Q76 62 72 104 Q90 76 118 62 Q126 64 124 74 Q98 90 80 122 Q82 170 92 218 Q70 222 50 218 Z")
+    svg.path(outline, fill=P["trunk"], stroke=P["trunk_dark"], stroke_width=5, stroke_linejoin="round")
+    svg.path("M62 214 Q66 170 66 124", stroke=P["trunk_dark"], stroke_width=4, stroke_linecap="round",
+             stroke_opacity=0.6)
+    svg.path("M56 200 Q58 160 62 128", stroke="#a8744a", stroke_width=4, stroke_linecap="round")
+    svg.path("M40 218 Q52 206 58 196 M102 218 Q86 206 82 194", stroke=P["trunk"], stroke_width=7,
+             stroke_linecap="round")
+    return svg.text()
+
+
+def leaves():
+    """240 x 180: the crown, grown in from nothing when the tree has drunk enough."""
+    rng = random.Random(21)
+    svg = Svg(240, 180)
+    blobs = [(72, 104, 50), (168, 104, 50), (120, 70, 58), (92, 62, 38), (150, 60, 36), (120, 120, 44)]
+    for cx, cy, r in blobs:
+        svg.circle(cx, cy, r + 5, P["leaf_dark"])
+    for cx, cy, r in blobs:
+        svg.circle(cx, cy, r, P["leaf"])
+    for cx, cy, r in [(96, 52, 22), (150, 76, 18), (66, 96, 16), (124, 30, 14)]:
+        svg.circle(cx, cy, r, P["leaf_light"])
+    for _ in range(14):
+        a, d = rng.uniform(0, 2 * math.pi), rng.uniform(20, 70)
+        x, y = 120 + d * math.cos(a) * 1.3, 88 + d * math.sin(a) * 0.8
+        svg.ellipse(x, y, 7, 3.5, P["leaf_dark"], angle=rng.uniform(-60, 60), fill_opacity=0.7)
+    return svg.text()
+
+
+def flower():
+    """80 x 80: one flower, one star."""
+    svg = Svg(80, 80)
+    for k in range(5):
+        a = -90 + 72 * k
+        x, y = 40 + 19 * math.cos(math.radians(a)), 40 + 19 * math.sin(math.radians(a))
+        svg.ellipse(x, y, 17, 12, P["petal"], angle=a, stroke=P["petal_rim"], stroke_width=3)
+    for k in range(5):
+        a = -90 + 72 * k
+        x, y = 40 + 22 * math.cos(math.radians(a)), 40 + 22 * math.sin(math.radians(a))
+        svg.ellipse(x - 2, y - 2, 6, 3.5, "#ffd3e6", angle=a)
+    svg.circle(40, 40, 12, P["flower_core"], stroke=P["flower_core_rim"], stroke_width=3)
+    svg.circle(36, 36, 4, "#fff3b0")
+    return svg.text()
+
+
+def glow():
+    """320 x 320: the halo behind a tree in full blossom (its opacity is animated)."""
+    svg = Svg(320, 320)
+    for r, a in [(158, 0.12), (128, 0.14), (98, 0.18), (68, 0.24)]:
+        svg.circle(160, 160, r, "#fff2a8", fill_opacity=a)
+    return svg.text()
+
+
+def sparkle():
+    svg = Svg(32, 32)
+    svg.path("M16 0 L19 13 L32 16 L19 19 L16 32 L13 19 L0 16 L13 13 Z", fill="#fff4b0")
+    svg.circle(16, 16, 4, "#ffffff")
+    return svg.text()
+
+
+def steam():
+    svg = Svg(64, 64)
+    for cx, cy, r, a in [(32, 34, 29, 0.3), (24, 30, 16, 0.35), (40, 28, 18, 0.35), (32, 36, 12, 0.45)]:
+        svg.circle(cx, cy, r, "#ffffff", fill_opacity=a)
+    return svg.text()
+
+
+def soil():
+    """300 x 60: a mound of dark, moist earth that soaks up the water."""
+    rng = random.Random(31)
+    svg = Svg(300, 60)
+    mound = "M4 58 Q6 18 40 13 Q150 4 260 13 Q294 18 296 58 Z"
+    svg.path(mound, fill=P["soil"], stroke=P["soil_rim"], stroke_width=5, stroke_linejoin="round")
+    svg.path("M16 26 Q40 14 80 14 Q150 8 224 14 Q266 16 284 26 Q150 20 16 26 Z", fill=P["soil_light"])
+    for _ in range(26):
+        x, y = rng.uniform(24, 276), rng.uniform(30, 52)
+        svg.circle(x, y, rng.uniform(1.5, 3.5), P["soil_rim"] if rng.random() < 0.6 else P["soil_light"])
+    for x in (30, 64, 112, 196, 238, 270):
+        y = 15 if 40 < x < 260 else 19
+        svg.path(f"M{x} {y} Q{x - 5} {y - 8} {x - 9} {y - 10} M{x} {y} Q{x + 4} {y - 9} {x + 8} {y - 11}",
+                 stroke=P["grass"], stroke_width=3, stroke_linecap="round")
+    return svg.text()
+
+
+def hot():
+    """180 x 140: a glowing ember. The halo is faint (under half opacity), so the
+    collider, traced from the opaque pixels, covers only the ember itself."""
+    rng = random.Random(41)
+    svg = Svg(180, 140)
+    svg.ellipse(90, 72, 88, 68, P["glow"], fill_opacity=0.18)
+    svg.ellipse(90, 72, 76, 58, P["glow"], fill_opacity=0.22)
+    body = [(24, 112), (30, 58), (62, 26), (108, 24), (150, 54), (156, 112)]
+    ring = " ".join(f"{'M' if i == 0 else 'L'}{x} {y}" for i, (x, y) in enumerate(body))
+    svg.path(ring + " Q90 124 24 112 Z", fill=P["hot_body"], stroke=P["hot_rim"], stroke_width=6,
+             stroke_linejoin="round")
+    svg.path("M40 104 L46 64 L70 40 L104 38 L136 62 L140 104 Q90 114 40 104 Z", fill=P["hot_mid"])
+    svg.path("M60 96 L66 70 L84 56 L104 58 L120 74 L120 96 Q90 104 60 96 Z", fill=P["hot_core"])
+    for _ in range(3):
+        x = rng.uniform(60, 120)
+        svg.path(f"M{fmt(x)} 100 Q{fmt(x + rng.uniform(-20, 20))} 76 {fmt(x + rng.uniform(-12, 12))} 50",
+                 stroke=P["hot_spark"], stroke_width=4, stroke_linecap="round", stroke_opacity=0.85)
+    for cx, cy in [(52, 82), (132, 86), (98, 44)]:
+        svg.circle(cx, cy, 4, P["hot_spark"])
+    return svg.text()
+
+
+def loss():
+    """600 x 100: a thorny pit; the loss zone it marks takes the water that falls in."""
+    rng = random.Random(51)
+    svg = Svg(600, 100)
+    svg.path("M0 100 L0 30 Q300 14 600 30 L600 100 Z", fill=P["pit"], stroke=P["pit_dark"], stroke_width=6)
+    svg.path("M12 100 L14 52 Q300 38 586 52 L588 100 Z", fill=P["pit_dark"])
+    x = 6.0
+    while x < 594:
+        w, h = rng.uniform(14, 22), rng.uniform(22, 38)
+        base = 30 - 16 * math.sin(math.pi * x / 600)
+        svg.polygon([(x, base + 4), (x + w / 2 + rng.uniform(-3, 3), base - h), (x + w, base + 4)], P["thorn"],
+                    stroke=P["pit_dark"], stroke_width=2, stroke_linejoin="round")
+        x += w + rng.uniform(4, 12)
+    return svg.text()
+
+
+def ground():
+    """The stock strip of Prefabs/Level/Ground, 3 x 1.2 units: levels built by
+    tools/build_levels.py draw their own ground in the same way."""
+    text, _, _ = ground_svg([rect_ring(-1.205, -0.305, 1.205, 0.305, 0.12)], [], 100, 71)
+    return text
+
+
+def rock():
+    """The stock boulder of Prefabs/Level/Rock, 1.6 x 1.1 units."""
+    ring = [(-0.72, -0.45), (0.75, -0.47), (0.8, 0.05), (0.42, 0.5), (-0.2, 0.55), (-0.68, 0.2)]
+    text, _, _ = rock_svg(ring, 100, 61)
+    return text
+
+
+PICTURES = {
+    "trunk.svg": trunk,
+    "leaves.svg": leaves,
+    "flower.svg": flower,
+    "glow.svg": glow,
+    "sparkle.svg": sparkle,
+    "steam.svg": steam,
+    "soil.svg": soil,
+    "hot.svg": hot,
+    "loss.svg": loss,
+    "rock.svg": rock,
+    "ground.svg": ground,
+}
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Draw the shared pictures into content/Art.")
+    parser.add_argument("--check", action="store_true", help="only compare; exit 1 when a picture is out of date")
+    args = parser.parse_args(argv)
+    outdated = []
+    for name, draw in PICTURES.items():
+        path = os.path.join(ART, name)
+        text = draw()
+        try:
+            with open(path, encoding="utf-8") as f:
+                if f.read() == text:
+                    continue
+        except FileNotFoundError:
+            pass
+        if args.check:
+            outdated.append(name)
+            continue
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        print(f"wrote content/Art/{name}")
+    if outdated:
+        print("make_art: out of date (run tools/make_art.py): " + ", ".join(outdated), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
