@@ -2,11 +2,10 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <cmath>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "app/engine_setup.h"
@@ -22,16 +21,17 @@
 #include "engine/render/render_module.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/store.h"
-#include "game/progress/game_manager.h"
-#include "game/progress/player_data.h"
 #include "game/play/debug_overlay.h"
 #include "game/play/level_session.h"
+#include "game/progress/game_manager.h"
+#include "game/progress/player_data.h"
 
 namespace app {
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr const char* kPlayScene = "PlayScene";
+constexpr int kFallbackFrames = 3600;  // one minute of play
 
 void DumpScene(bloom::Engine& engine) {
   engine.activeScene().ForEachObject([](bloom::GameObject& o) {
@@ -42,7 +42,8 @@ void DumpScene(bloom::Engine& engine) {
     std::printf("%s%s [tag %s%s] at (%g, %g, %g)\n", indent.c_str(), o.name().c_str(), o.tag().c_str(),
                 o.activeSelf() ? "" : ", inactive", p.x, p.y, p.z);
     for (bloom::Component* c : o.components())
-      std::printf("%s  - %s %s\n", indent.c_str(), c->kindName().c_str(), bloom::SaveSettings(*c).dump().c_str());
+      std::printf("%s  - %s %s\n", indent.c_str(), c->kindName().c_str(),
+                  bloom::SaveSettings(*c).dump().c_str());
   });
 }
 
@@ -78,8 +79,9 @@ std::string OutcomeLine(bool withStats, int frames, double seconds) {
 
 int Run(const Options& o, const std::string& executablePath) {
   namespace fs = std::filesystem;
-  fs::path content = o.contentDir ? fs::path(*o.contentDir)
-                                  : bloom::Resources::DefaultContentRoot(executablePath, BLOOM_SOURCE_CONTENT_DIR);
+  fs::path content = o.contentDir
+                         ? fs::path(*o.contentDir)
+                         : bloom::Resources::DefaultContentRoot(executablePath, BLOOM_SOURCE_CONTENT_DIR);
   if (!fs::is_directory(content)) {
     std::fprintf(stderr, "bloom: content folder '%s' not found\n", content.string().c_str());
     return 1;
@@ -93,16 +95,19 @@ int Run(const Options& o, const std::string& executablePath) {
   } storeCloser;
 
   bool headless = o.headless || o.dumpScene.has_value();
+  bool fellBackToHeadless = false;
   std::unique_ptr<bloom::Display> display;
   if (!headless) {
     display = bloom::CreateWindowDisplay();
     if (!display) {
-      bloom::log::Warning("no window could be opened; running headless");
+      bloom::log::Warning("no window could be opened; running headless until the level ends");
       headless = true;
+      fellBackToHeadless = true;
     }
   }
   if (headless) display = bloom::CreateHeadlessDisplay();
-  if (o.replayFile && !headless) bloom::log::Warning("--replay drives headless runs; the window takes live input");
+  if (o.replayFile && !headless)
+    bloom::log::Warning("--replay drives headless runs; the window takes live input");
 
   int screenW = display->width(), screenH = display->height();
   auto source = MakeInputSource(o, headless, screenW, screenH);
@@ -132,9 +137,12 @@ int Run(const Options& o, const std::string& executablePath) {
   overlay->visible = o.debugOverlay;
 
   int frames = 0;
+  // A run meant for a window that found none must still end by itself.
+  const bool untilEnd = o.untilEnd || fellBackToHeadless;
+  const int frameLimit = o.frames.value_or(fellBackToHeadless ? kFallbackFrames : -1);
   auto done = [&] {
-    if (o.frames && frames >= *o.frames) return true;
-    if (o.untilEnd && game::LevelSession::Ended()) return true;
+    if (frameLimit >= 0 && frames >= frameLimit) return true;
+    if (untilEnd && game::LevelSession::Ended()) return true;
     return engine.quitRequested();
   };
   double lastReal = bloom::Time::realtimeSinceStartup();
