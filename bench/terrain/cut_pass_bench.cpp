@@ -2,7 +2,8 @@
 // the request, then the pass in the render (redraw, read-back, collider
 // rebuild). BM_CutPass draws only the new erase over the previous output and
 // re-traces only the changed pixels; BM_CutPassFull is the plain pass,
-// redrawing the picture and every erase and tracing the whole picture.
+// redrawing the picture and every erase and tracing the whole picture. The
+// /shade variants give every cut a 7-pixel edge shade.
 //
 // Each timed iteration starts from the same state: a fresh ground object
 // whose first pass (untimed) drew the N prior erases.
@@ -40,6 +41,7 @@ constexpr int kCutterEdges = 30;       // per half circle, as the stroke cutter
 constexpr float kCutterRadius = 0.12f;
 constexpr float kStrokeStep = 0.3f;
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kShadeWidth = 0.07f;  // 7 pixels
 
 // The stroke cutter's capsule from a to b.
 Polygon2D Capsule(bloom::Vec2 a, bloom::Vec2 b, float radius) {
@@ -108,28 +110,33 @@ class CutScene {
         std::make_shared<bloom::Sprite>(GroundPicture(), whole, bloom::Vec2(0.5f, 0.5f), kPixelsPerUnit);
   }
 
-  // The erase meshes of `count` stroke cuts, made by real passes.
-  std::vector<std::shared_ptr<const bloom::Mesh>> PriorErases(int count) {
-    Destruction2D* d = NewGround({});
+  // The erase meshes (and their edge-shade bands) of `count` stroke cuts,
+  // made by real passes.
+  struct Erases {
+    std::vector<std::shared_ptr<const bloom::Mesh>> meshes, bands;
+  };
+  Erases PriorErases(int count, bool shade) {
+    Destruction2D* d = NewGround({}, shade);
     Strokes strokes(7);
     for (int i = 0; i < count; ++i) {
       d->DestroyByPolygon(strokes.Next());
       if (i % 25 == 24) Frame();
     }
     Frame();
-    auto meshes = d->eraseMeshes;
+    Erases erases{d->eraseMeshes, d->edgeShadeMeshes};
     bloom::DestroyImmediate(&d->gameObject());
-    return meshes;
+    return erases;
   }
 
   // A ground object whose first pass drew `erases`.
-  Destruction2D* NewGround(const std::vector<std::shared_ptr<const bloom::Mesh>>& erases,
-                           bool incremental = true) {
+  Destruction2D* NewGround(const Erases& erases, bool shade, bool incremental = true) {
     bloom::GameObject* o = engine_.activeScene().CreateObject("Ground");
     o->AddComponent<bloom::SpriteRenderer>()->SetSprite(sprite_);
     o->AddComponent<bloom::PolygonCollider2D>();
     auto* d = o->AddComponent<Destruction2D>();
-    d->eraseMeshes = erases;
+    d->eraseMeshes = erases.meshes;
+    d->edgeShadeMeshes = erases.bands;
+    if (shade) d->edgeShade.width = kShadeWidth;
     d->passHistory().incremental = incremental;
     Frame();
     // A first incremental pass, so that the timed one finds the output traced.
@@ -147,14 +154,14 @@ class CutScene {
   std::shared_ptr<bloom::Sprite> sprite_;
 };
 
-void CutPass(benchmark::State& state, bool incremental) {
+void CutPass(benchmark::State& state, bool incremental, bool shade) {
   CutScene scene;
-  const auto prior = scene.PriorErases(static_cast<int>(state.range(0)));
+  const auto prior = scene.PriorErases(static_cast<int>(state.range(0)), shade);
   Strokes cuts(99);
   std::size_t partial = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Destruction2D* d = scene.NewGround(prior, incremental);
+    Destruction2D* d = scene.NewGround(prior, shade, incremental);
     const std::size_t partialBefore = d->passHistory().partialPasses();
     Polygon2D cut = cuts.Next();
     state.ResumeTiming();
@@ -170,11 +177,28 @@ void CutPass(benchmark::State& state, bool incremental) {
       benchmark::Counter(static_cast<double>(partial), benchmark::Counter::kAvgIterations);
 }
 
-void BM_CutPass(benchmark::State& state) { CutPass(state, true); }
-void BM_CutPassFull(benchmark::State& state) { CutPass(state, false); }
+void BM_CutPass(benchmark::State& state) { CutPass(state, true, false); }
+void BM_CutPassFull(benchmark::State& state) { CutPass(state, false, false); }
+void BM_CutPassShade(benchmark::State& state) { CutPass(state, true, true); }
+void BM_CutPassFullShade(benchmark::State& state) { CutPass(state, false, true); }
 
 BENCHMARK(BM_CutPass)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_CutPassFull)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
+// Registered by name, to read BM_CutPass/shade/500 and so on.
+[[maybe_unused]] const benchmark::internal::Benchmark* const kShadeBenchmarks[] = {
+    benchmark::RegisterBenchmark("BM_CutPass/shade", BM_CutPassShade)
+        ->Arg(0)
+        ->Arg(100)
+        ->Arg(500)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(30),
+    benchmark::RegisterBenchmark("BM_CutPassFull/shade", BM_CutPassFullShade)
+        ->Arg(0)
+        ->Arg(100)
+        ->Arg(500)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(30),
+};
 
 }  // namespace
 }  // namespace game

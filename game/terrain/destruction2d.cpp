@@ -92,6 +92,7 @@ void Destruction2D::Reflect(bloom::Reflector& r) {
   r("splitCount", splitCount);
   r("maxSplits", maxSplits);
   r("scaledPixelsPerUnit", scaledPixelsPerUnit);
+  r("edgeShade", edgeShade);
 }
 
 void Destruction2D::OnEnable() {

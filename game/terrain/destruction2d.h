@@ -20,6 +20,7 @@
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 #include "game/terrain/destruction2d_layer.h"
+#include "game/terrain/edge_shade.h"
 #include "game/terrain/geometry/complex_cut.h"
 #include "game/terrain/geometry/linear_cut.h"
 #include "game/terrain/geometry/polygon2d.h"
@@ -83,6 +84,8 @@ class Destruction2D : public bloom::Component {
   int splitCount = 0;
   int maxSplits = 10;
   float scaledPixelsPerUnit = 100;
+  // A darker band around every cut (off unless given a width).
+  EdgeShade edgeShade;
 
   // Pass state, shared with the render buffers.
   std::shared_ptr<bloom::RenderTexture> renderTexture;
@@ -98,6 +101,12 @@ class Destruction2D : public bloom::Component {
   bool initialized = false;
   std::vector<Polygon2D> erasePolygons;
   std::vector<std::shared_ptr<const bloom::Mesh>> eraseMeshes;
+  // edgeShadeMeshes[i], when there is one, is drawn just before
+  // eraseMeshes[i]: the band the edge shade darkens around that erase.
+  std::vector<std::shared_ptr<const bloom::Mesh>> edgeShadeMeshes;
+  // What the bands are stamped with: made at each full redraw while there
+  // are bands to draw (no material otherwise).
+  EdgeShadeStamp edgeShadeStamp;
   std::optional<Polygon2D> customPolygon;
   float pixelsPerUnit = 100;
   std::vector<Polygon2D> anchorPolygons;

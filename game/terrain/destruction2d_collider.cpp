@@ -138,6 +138,8 @@ void Destruction2D::Split(const PolygonList& pieces) {
     d->customPolygon = pieces[n];
     d->modifiers = modifiers;
     d->eraseMeshes = eraseMeshes;
+    d->edgeShade = edgeShade;
+    d->edgeShadeMeshes = edgeShadeMeshes;
     d->enableSplit = true;
     d->splitLimit = splitLimit;
     d->maxSplits = maxSplits;

@@ -28,7 +28,12 @@ bool PassHistory::OutputIntact(const bloom::Texture& output) const {
 bool PassHistory::CanDrawOver(const Destruction2D& destructible) const {
   return incremental && destructible.initialized && !destructible.modifiersAdded &&
          destructible.outputTexture && OutputIntact(*destructible.outputTexture) &&
-         drawnMeshes_ == destructible.eraseMeshes.size();
+         drawnMeshes_ == destructible.eraseMeshes.size() && ShadeReady(destructible);
+}
+
+bool PassHistory::ShadeReady(const Destruction2D& destructible) {
+  const EdgeShadeStamp& stamp = destructible.edgeShadeStamp;
+  return !destructible.edgeShade.enabled() || (stamp.material && stamp.color == destructible.edgeShade.color);
 }
 
 void PassHistory::RecordFullOutput(const bloom::Texture& output, std::size_t meshCount) {

@@ -5,9 +5,12 @@
 //
 // Drawing only the new erase shapes over the previous output gives the
 // pixels of a full redraw: an erase makes every covered pixel transparent,
-// whatever lies under it. That holds while the output is intact (nothing
-// but our passes wrote it, the object still shows it) and no modifier was
-// added since, as a modifier is stamped under the erases.
+// whatever lies under it, and an edge-shade band lays the shaded picture
+// over what it covers, drawn in the same place in the sequence on both
+// paths. That holds while the output is intact (nothing but our passes
+// wrote it, the object still shows it), no modifier was added since, as a
+// modifier is stamped under the erases, and the shaded picture of the last
+// full redraw has the shade's current colour.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +53,8 @@ class PassHistory {
 
   // After a full redraw and read-back that drew meshCount erase meshes.
   void RecordFullOutput(const bloom::Texture& output, std::size_t meshCount);
-  // After drawing further meshes over the output, changing only `changed`.
+  // After drawing further meshes over the output, changing alpha only
+  // inside `changed` (the outlines are traced from alpha alone).
   void RecordPartialOutput(const bloom::Texture& output, std::size_t meshCount, PixelBox changed);
 
   // Passes that drew over the previous output, and full redraws, so far.
@@ -67,6 +71,8 @@ class PassHistory {
 
  private:
   bool OutputIntact(const bloom::Texture& output) const;
+  // New bands can be stamped with what the last full redraw prepared.
+  static bool ShadeReady(const Destruction2D& destructible);
 
   const bloom::Texture* output_ = nullptr;      // the output texture last written
   std::optional<std::uint64_t> outputVersion_;  // its version after our last write

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_context.h"
+#include "engine/render/texture.h"
 #include "game/terrain/destruction2d.h"
+#include "game/terrain/edge_shade.h"
 #include "game/terrain/geometry/max2d.h"
 #include "game/terrain/geometry/polygon_triangulator2d.h"
 #include "game/terrain/pass_history.h"
@@ -27,6 +31,48 @@ std::shared_ptr<const bloom::Mesh> Triangulated(const Polygon2D& polygon) {
       PolygonTriangulator2D::Triangulate(polygon, {0, 0}, {0, 0}, Triangulation::Advanced);
   if (!mesh) return nullptr;
   return std::make_shared<const bloom::Mesh>(std::move(*mesh));
+}
+
+std::shared_ptr<const bloom::Mesh> ShadeBand(const Polygon2D& polygon, float width) {
+  std::optional<bloom::Mesh> mesh = EdgeShadeMesh(polygon, width);
+  if (!mesh) return nullptr;
+  return std::make_shared<const bloom::Mesh>(std::move(*mesh));
+}
+
+// Keeps the bands in step with the erases (index for index), whatever
+// else added erase meshes.
+void AddErase(Destruction2D& d, std::shared_ptr<const bloom::Mesh> erase,
+              std::shared_ptr<const bloom::Mesh> band) {
+  d.edgeShadeMeshes.resize(d.eraseMeshes.size());
+  d.eraseMeshes.push_back(std::move(erase));
+  d.edgeShadeMeshes.push_back(std::move(band));
+}
+
+bool HasBands(const Destruction2D& d) {
+  return std::any_of(d.edgeShadeMeshes.begin(), d.edgeShadeMeshes.end(),
+                     [](const std::shared_ptr<const bloom::Mesh>& band) { return band != nullptr; });
+}
+
+// Draws a band placed like the erase meshes with the stamp material. The
+// shaded picture covers the target one texel a pixel, so each vertex reads
+// it at the target pixel it lands on.
+void DrawBand(bloom::RenderContext& context, const bloom::Material& stamp, const bloom::Mesh& band,
+              const bloom::Transform& view, bloom::Vec2 scale, float z) {
+  Max2D::SetPass(stamp);
+  const bloom::Mat4 toWorld = view.localToWorldMatrix();
+  const bloom::Mat4& drawing = context.matrix();
+  const float width = static_cast<float>(context.target().width());
+  const float height = static_cast<float>(context.target().height());
+  static thread_local std::vector<bloom::DrawVertex> vertices;
+  vertices.resize(band.vertices.size());
+  for (std::size_t i = 0; i < band.vertices.size(); ++i) {
+    const bloom::Vec3& v = band.vertices[i];
+    bloom::Vec3 world = toWorld.MultiplyPoint({v.x * scale.x, v.y * scale.y, 0});
+    world.z = z;
+    const bloom::Vec3 pixel = context.WorldToTarget(drawing.MultiplyPoint(world));
+    vertices[i] = {world, {pixel.x / width, pixel.y / height}};
+  }
+  context.DrawTriangles(std::span<const bloom::DrawVertex>(vertices), std::span<const int>(band.triangles));
 }
 
 // The target pixels a mesh drawn like the erase meshes can touch.
@@ -85,9 +131,11 @@ void SpriteBuffer::Redraw(Destruction2D& d) {
 void SpriteBuffer::Initialize(Destruction2D& d) {
   DrawSelf();
   DrawModifiers(d);
+  PrepareEdgeShade(d);
+  // The other pieces of a split: no cut of this piece's, so no band.
   for (const Polygon2D& polygon : d.erasePolygons)
     if (std::shared_ptr<const bloom::Mesh> mesh = Triangulated(polygon.ToScale({1, 1})))
-      d.eraseMeshes.push_back(std::move(mesh));
+      AddErase(d, std::move(mesh), nullptr);
   DrawEraseMeshes(d, 0);
   SaveRenderTextureToSprite();
   d.passHistory().RecordFullOutput(*d.outputTexture, d.eraseMeshes.size());
@@ -97,6 +145,7 @@ void SpriteBuffer::Initialize(Destruction2D& d) {
 void SpriteBuffer::FullRedraw(Destruction2D& d) {
   DrawSelf();
   DrawModifiers(d);
+  PrepareEdgeShade(d);
   MakeNewEraseMeshes(d);
   DrawEraseMeshes(d, 0);
   SaveRenderTextureToSprite();
@@ -133,6 +182,24 @@ void SpriteBuffer::DrawModifiers(const Destruction2D& d) const {
   }
 }
 
+void SpriteBuffer::PrepareEdgeShade(Destruction2D& d) const {
+  bloom::RenderContext* context = bloom::RenderContext::Current();
+  if (!context || !(d.edgeShade.enabled() || HasBands(d))) {
+    d.edgeShadeStamp = {};
+    return;
+  }
+  EdgeShadeStamp& stamp = d.edgeShadeStamp;
+  if (!stamp.material) {
+    stamp.material = std::make_shared<bloom::Material>("Krumel2D/ModifierShader");
+    stamp.material->mainTexture = std::make_shared<bloom::Texture>();
+    stamp.material->mainTexture->filter = bloom::FilterMode::Point;
+  }
+  bloom::Texture& shaded = *stamp.material->mainTexture;
+  ShadePicture(context->target(), d.edgeShade.color, shaded.mutableSurface());
+  shaded.Apply();
+  stamp.color = d.edgeShade.color;
+}
+
 void SpriteBuffer::MakeNewEraseMeshes(Destruction2D& d) const {
   const bloom::Transform& view = renderCamera->transform();
   const bloom::Transform& object = d.transform();
@@ -144,7 +211,9 @@ void SpriteBuffer::MakeNewEraseMeshes(Destruction2D& d) const {
     p = p.ToOffset(Vector2D(toCamera.x, toCamera.y));
     p = p.ToRotation(unrotate);
     p = p.ToScale({1 / scale.x, 1 / scale.y});
-    if (std::shared_ptr<const bloom::Mesh> mesh = Triangulated(p)) d.eraseMeshes.push_back(std::move(mesh));
+    std::shared_ptr<const bloom::Mesh> mesh = Triangulated(p);
+    if (!mesh) continue;
+    AddErase(d, std::move(mesh), d.edgeShade.enabled() ? ShadeBand(p, d.edgeShade.width) : nullptr);
   }
 }
 
@@ -158,8 +227,17 @@ PixelBox SpriteBuffer::DrawEraseMeshes(const Destruction2D& d, std::size_t first
   const Vector2D meshScale(scale);
   const float z = view.position().z + kEraseDepthFromCamera;
   const bloom::Material& erase = *GetEraseMaterial();
+  const bloom::Material* stamp = d.edgeShadeStamp.material.get();
   PixelBox changed;
+  // Band i, then erase i, in erase order, on both paths: the previous
+  // output is what this sequence left after its first meshes, so going on
+  // with the rest gives the bytes of drawing it all again. A later band
+  // re-colours the transparent pixels of earlier erases (their alpha stays
+  // 0), so any other order would give other bytes.
   for (std::size_t i = first; i < d.eraseMeshes.size(); ++i) {
+    const bloom::Mesh* band = i < d.edgeShadeMeshes.size() ? d.edgeShadeMeshes[i].get() : nullptr;
+    // A band keeps every alpha, so the outlines cannot change under it.
+    if (band && stamp) DrawBand(*context, *stamp, *band, view, scale, z);
     const bloom::Mesh* mesh = d.eraseMeshes[i].get();
     if (!mesh) continue;
     Max2D::DrawMesh(erase, mesh, view, Vector2D(0, 0), z, &meshScale);

@@ -2,10 +2,11 @@
 // The buffer kind of Sprite objects. Its pass runs right after the buffer
 // camera has rendered into the object's render texture: the untouched
 // picture, every modifier, every erase mesh so far (the new requests
-// triangulated first), read back into a new sprite; then the collider is
-// traced anew. When only erases arrived since an intact previous output,
-// just the new erase meshes are drawn over that output instead: the same
-// pixels, at a cost that does not grow with the object's history.
+// triangulated first, each after its edge-shade band when the shade is on),
+// read back into a new sprite; then the collider is traced anew. When only
+// erases arrived since an intact previous output, just the new bands and
+// erase meshes are drawn over that output instead: the same pixels, at a
+// cost that does not grow with the object's history.
 
 #include "game/terrain/buffer_base.h"
 
@@ -30,8 +31,11 @@ class SpriteBuffer : public BufferBase {
   void FullRedraw(Destruction2D& destructible);
   void DrawOverOutput(Destruction2D& destructible);
   void DrawModifiers(const Destruction2D& destructible) const;
+  // Shades the picture drawn so far (before any erase) for the bands.
+  void PrepareEdgeShade(Destruction2D& destructible) const;
   void MakeNewEraseMeshes(Destruction2D& destructible) const;
-  // Draws eraseMeshes[first..] and returns the target pixels they can touch.
+  // Draws eraseMeshes[first..], each after its band, and returns the target
+  // pixels whose alpha they can change.
   PixelBox DrawEraseMeshes(const Destruction2D& destructible, std::size_t first) const;
 };
 

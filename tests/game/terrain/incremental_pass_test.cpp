@@ -1,7 +1,10 @@
 // Drawing only the new erases over the previous output, and re-tracing only
 // the changed pixels, must give what the full redraw and the full trace
-// give: the same pixels and the same collider paths, cut after cut.
+// give: the same pixels and the same collider paths, cut after cut, with
+// the edge shade off and on.
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "game/terrain/geometry/linear_cut.h"
@@ -15,6 +18,8 @@ using game::Destruction2D;
 
 constexpr int kCuts = 200;
 constexpr int kStampEvery = 60;  // frames
+constexpr bloom::Rgba8 kGround{120, 80, 40, 255};
+const game::EdgeShade kShade{0.05f, {0.2f, 0.1f, 0.05f, 0.75f}};
 
 // Ground with a bumpy top, a round hole and a few loose specks.
 std::shared_ptr<bloom::Texture> Ground() {
@@ -31,6 +36,18 @@ struct Snapshot {
   bloom::PixelSurface pixels;
   std::vector<std::vector<bloom::Vec2>> paths;
 };
+
+// Pixels showing the ground as the shade darkens it.
+int ShadedGroundPixels(const bloom::PixelSurface& pixels) {
+  const bloom::Rgba8 shade = bloom::ToRgba8(kShade.color);
+  auto toward = [&](std::uint8_t from, std::uint8_t to) {
+    return static_cast<std::uint8_t>(
+        std::lround((from * (255.0 - shade.a) + to * static_cast<double>(shade.a)) / 255));
+  };
+  const bloom::Rgba8 shaded{toward(kGround.r, shade.r), toward(kGround.g, shade.g),
+                            toward(kGround.b, shade.b), 255};
+  return static_cast<int>(std::count(pixels.pixels().begin(), pixels.pixels().end(), shaded));
+}
 
 class IncrementalPassTest : public TerrainTest {
  protected:
@@ -49,9 +66,10 @@ class IncrementalPassTest : public TerrainTest {
   // The same cuts, stamps and frames on a new ground object, until kCuts
   // cuts have been accepted. Both runs sit at the same place and are served
   // by the same pooled buffer, so that they compute with the same numbers.
-  std::vector<Snapshot> Run(bool incremental, game::PassHistory** history) {
+  std::vector<Snapshot> Run(bool incremental, bool shade, game::PassHistory** history) {
     Destruction2D* d = Destructible("Ground", Ground());
     d->passHistory().incremental = incremental;
+    if (shade) d->edgeShade = kShade;
     Frames(1);
     auto stamp = MakePicture(8, 8, [](int, int) { return true; });
     std::mt19937 random(20240611);
@@ -72,9 +90,12 @@ class IncrementalPassTest : public TerrainTest {
   }
 };
 
-TEST_F(IncrementalPassTest, TwoHundredRandomCutsGiveThePixelsAndOutlinesOfTheFullPass) {
+class RandomCutsTest : public IncrementalPassTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RandomCutsTest, TwoHundredRandomCutsGiveThePixelsAndOutlinesOfTheFullPass) {
+  const bool shade = GetParam();
   game::PassHistory* fastHistory = nullptr;
-  const std::vector<Snapshot> fast = Run(true, &fastHistory);
+  const std::vector<Snapshot> fast = Run(true, shade, &fastHistory);
   const std::size_t stamps = (fast.size() + kStampEvery / 2) / kStampEvery;
   EXPECT_EQ(fastHistory->fullPasses(), 1 + stamps) << "the first pass and one after each stamp";
   EXPECT_GT(fastHistory->partialPasses(), static_cast<std::size_t>(kCuts) * 3 / 4);
@@ -82,7 +103,7 @@ TEST_F(IncrementalPassTest, TwoHundredRandomCutsGiveThePixelsAndOutlinesOfTheFul
   bloom::DestroyImmediate(FindObject(scene(), "Ground"));
 
   game::PassHistory* fullHistory = nullptr;
-  const std::vector<Snapshot> full = Run(false, &fullHistory);
+  const std::vector<Snapshot> full = Run(false, shade, &fullHistory);
   EXPECT_EQ(fullHistory->partialPasses(), 0u);
   ASSERT_EQ(full.size(), fast.size());
   for (std::size_t i = 0; i < fast.size(); ++i) {
@@ -95,7 +116,16 @@ TEST_F(IncrementalPassTest, TwoHundredRandomCutsGiveThePixelsAndOutlinesOfTheFul
   EXPECT_LT(OpaquePixels(*ground->GetComponent<Destruction2D>()->outputTexture),
             OpaquePixels(*Ground()) * 3 / 4)
       << "the cuts erased plenty";
+  if (shade)
+    EXPECT_GT(ShadedGroundPixels(full.back().pixels), 2000) << "the cuts have dark edges";
+  else
+    EXPECT_EQ(ShadedGroundPixels(full.back().pixels), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EdgeShade, RandomCutsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ShadeOn" : "ShadeOff";
+                         });
 
 TEST_F(IncrementalPassTest, AnOutputChangedBehindItsBackIsRedrawnInFull) {
   Destruction2D* d = Destructible("Ground", SolidPicture(100));
