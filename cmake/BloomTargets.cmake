@@ -1,7 +1,10 @@
 # Shared compile settings and helpers that give every module the same shape.
 
 add_library(bloom_warnings INTERFACE)
-target_compile_options(bloom_warnings INTERFACE -Wall -Wextra $<$<BOOL:${BLOOM_WERROR}>:-Werror>)
+target_compile_options(bloom_warnings INTERFACE -Wall -Wextra $<$<BOOL:${BLOOM_WERROR}>:-Werror>
+  # GCC 12 at -O3 reports overlapping copies inside std::string concatenation
+  # that cannot happen; it stays a warning so Release builds are not refused.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>)
 
 if(BLOOM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
