@@ -25,8 +25,10 @@ std::string HelpText() {
          "  --screenshot-every N DIR save every Nth frame as PNG into DIR\n"
          "  --debug-overlay          draw the debug overlay (F3 toggles it in the window)\n"
          "  --stats                  add peakRssMB and msPerFrame to the outcome line\n"
-         "  --content DIR            content folder (default: beside the executable, else the source tree's)\n"
-         "  --data-dir DIR           saved-data folder (default: $XDG_DATA_HOME/bloom or ~/.local/share/bloom)\n"
+         "  --content DIR            content folder (default: beside the executable, else the source "
+         "tree's)\n"
+         "  --data-dir DIR           saved-data folder (default: $XDG_DATA_HOME/bloom or "
+         "~/.local/share/bloom)\n"
          "  --dump-scene NAME        print the scene's objects and settings, then exit\n"
          "  --help                   print this text\n";
 }

@@ -20,7 +20,8 @@ void BM_PlayLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   bloom::Resources::SetContentRoot(BLOOM_CONTENT_DIR);
   app::RegisterEverything();
-  const std::string file = std::string(BLOOM_SOURCE_DIR) + "/tests/levels/Level" + std::to_string(level) + ".json";
+  const std::string file =
+      std::string(BLOOM_SOURCE_DIR) + "/tests/levels/Level" + std::to_string(level) + ".json";
   auto replay = bloom::LoadReplayFile(file);
   if (!replay) {
     state.SkipWithError(("no recorded solution at " + file).c_str());
@@ -52,7 +53,8 @@ void BM_PlayLevel(benchmark::State& state) {
   }
   state.counters["frames"] = static_cast<double>(frames);
   state.counters["stars"] = report.stars;
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["xRealTime"] =
       benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsIterationInvariantRate);
   if (report.outcome != game::LevelOutcome::won) state.SkipWithError("the recorded solution did not win");

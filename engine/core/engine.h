@@ -21,9 +21,9 @@ class EngineModule {
   // Components were just made (a scene, a template copy or AddComponent) and
   // have not been woken yet: injection happens here.
   virtual void OnComponentsCreated(Scene&, const std::vector<Component*>&) {}
-  virtual void BeginFrame() {}           // input polling
+  virtual void BeginFrame() {}             // input polling
   virtual void FixedStep(float /*dt*/) {}  // physics
-  virtual void Render() {}               // cameras and display
+  virtual void Render() {}                 // cameras and display
   virtual void EndFrame() {}
 };
 

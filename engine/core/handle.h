@@ -25,9 +25,14 @@ class Handle {
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   template <class U>
-  bool operator==(const Handle<U>& o) const { return get() == o.get(); }
+  bool operator==(const Handle<U>& o) const {
+    return get() == o.get();
+  }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
-  void reset() { ptr_ = nullptr; token_.reset(); }
+  void reset() {
+    ptr_ = nullptr;
+    token_.reset();
+  }
 
  private:
   template <class U>

@@ -19,8 +19,16 @@ struct Vec2 {
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
   constexpr Vec2 operator-() const { return {-x, -y}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const Vec2&) const = default;
   float Length() const { return std::sqrt(x * x + y * y); }
   constexpr float LengthSquared() const { return x * x + y * y; }
@@ -35,7 +43,12 @@ struct Vec3 {
   constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
   constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vec3 operator-() const { return {-x, -y, -z}; }
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
   constexpr bool operator==(const Vec3&) const = default;
   constexpr Vec2 xy() const { return {x, y}; }
 };
@@ -48,14 +61,10 @@ struct Quat {
   constexpr Quat() = default;
   constexpr Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
   static constexpr Quat Identity() { return {}; }
-  static Quat FromAngleZ(float radians) {
-    return {0, 0, std::sin(radians * 0.5f), std::cos(radians * 0.5f)};
-  }
+  static Quat FromAngleZ(float radians) { return {0, 0, std::sin(radians * 0.5f), std::cos(radians * 0.5f)}; }
   static Quat FromEulerZDegrees(float degrees) { return FromAngleZ(degrees * kDegToRad); }
   // Angle about z in radians, in (-pi, pi]; exact for pure z rotations.
-  float AngleZ() const {
-    return std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (y * y + z * z));
-  }
+  float AngleZ() const { return std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (y * y + z * z)); }
   // Angle about z in degrees in [0, 360), as editors show it.
   float EulerZDegrees() const {
     float d = AngleZ() * kRadToDeg;
@@ -84,10 +93,22 @@ struct Mat4 {
   static Mat4 TRS(Vec3 t, Quat r, Vec3 s) {
     Mat4 out;
     Vec3 cx = r.Rotate({1, 0, 0}) * s.x, cy = r.Rotate({0, 1, 0}) * s.y, cz = r.Rotate({0, 0, 1}) * s.z;
-    out.m[0] = cx.x; out.m[1] = cx.y; out.m[2] = cx.z; out.m[3] = 0;
-    out.m[4] = cy.x; out.m[5] = cy.y; out.m[6] = cy.z; out.m[7] = 0;
-    out.m[8] = cz.x; out.m[9] = cz.y; out.m[10] = cz.z; out.m[11] = 0;
-    out.m[12] = t.x; out.m[13] = t.y; out.m[14] = t.z; out.m[15] = 1;
+    out.m[0] = cx.x;
+    out.m[1] = cx.y;
+    out.m[2] = cx.z;
+    out.m[3] = 0;
+    out.m[4] = cy.x;
+    out.m[5] = cy.y;
+    out.m[6] = cy.z;
+    out.m[7] = 0;
+    out.m[8] = cz.x;
+    out.m[9] = cz.y;
+    out.m[10] = cz.z;
+    out.m[11] = 0;
+    out.m[12] = t.x;
+    out.m[13] = t.y;
+    out.m[14] = t.z;
+    out.m[15] = 1;
     return out;
   }
   float& at(int row, int col) { return m[col * 4 + row]; }

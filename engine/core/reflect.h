@@ -7,8 +7,8 @@
 // object and component handles and lists of them are built in; assets add
 // their own traits next to their type.
 
-#include <nlohmann/json.hpp>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -50,12 +50,11 @@ struct FieldOps {
 
 template <class T>
 const FieldOps& FieldOpsFor() {
-  static const FieldOps ops{
-      [](const nlohmann::json& j, void* f, LoadContext& ctx, const std::string& name) {
-        return FieldTraits<T>::Load(j, *static_cast<T*>(f), ctx, name);
-      },
-      [](const void* f) { return FieldTraits<T>::Save(*static_cast<const T*>(f)); },
-      [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); }};
+  static const FieldOps ops{[](const nlohmann::json& j, void* f, LoadContext& ctx, const std::string& name) {
+                              return FieldTraits<T>::Load(j, *static_cast<T*>(f), ctx, name);
+                            },
+                            [](const void* f) { return FieldTraits<T>::Save(*static_cast<const T*>(f)); },
+                            [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); }};
   return ops;
 }
 
@@ -189,8 +188,8 @@ struct FieldTraits<Handle<T>> {
       if constexpr (std::is_same_v<T, GameObject>) {
         *target = Handle<T>(o);
       } else {
-        T* c = static_cast<T*>(detail::FindComponentForHandle(
-            o, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+        T* c = static_cast<T*>(
+            detail::FindComponentForHandle(o, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
         if (!c) ctx.Error(f, "object '" + path + "' has no component of the referenced kind");
         *target = Handle<T>(c);
       }

@@ -3,10 +3,10 @@
 // file without its extension ("Levels/Level1"); each kind registers the
 // extensions it reads. Paths that would leave the content folder are refused.
 
-#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -12,11 +12,9 @@ namespace bloom {
 class Routine {
  public:
   struct promise_type {
-    double resumeAtTime = 0;         // game time to resume at (seconds waits)
+    double resumeAtTime = 0;            // game time to resume at (seconds waits)
     std::int64_t resumeAfterFrame = 0;  // resume only in a later frame than this
-    Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}

@@ -31,7 +31,8 @@ class Scene {
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
   // A copy of a template; world pose from the template root unless given.
   GameObject* Instantiate(const ObjectTemplate& t, GameObject* parent = nullptr);
-  GameObject* Instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+  GameObject* Instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation,
+                          GameObject* parent = nullptr);
   // Builds objects from a JSON object description (scene files, templates).
   GameObject* BuildFromJson(const nlohmann::json& description, const std::string& file, GameObject* parent);
 

@@ -36,7 +36,8 @@ void InputState::Apply(const PointerEvent& e) {
       break;
     case K::TouchDown:
     case K::TouchMove: {
-      auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+      auto it = std::find_if(touches_.begin(), touches_.end(),
+                             [&](const Touch& t) { return t.fingerId == e.fingerId; });
       if (it == touches_.end())
         touches_.push_back({e.fingerId, e.position});
       else

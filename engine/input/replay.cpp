@@ -41,14 +41,16 @@ std::optional<ReplayDocument> ParseReplay(const nlohmann::json& doc, const std::
     for (size_t i = 0; i < frames.size(); ++i) {
       const auto& f = frames[i];
       std::string at = "frames[" + std::to_string(i) + "]";
-      if (!f.is_object() || !f.contains("frame") || !f["frame"].is_number_integer() || f["frame"].get<long>() < 1)
+      if (!f.is_object() || !f.contains("frame") || !f["frame"].is_number_integer() ||
+          f["frame"].get<long>() < 1)
         return fail(at + ": needs \"frame\", a frame number of at least 1");
       if (!f.contains("events") || !f["events"].is_array()) return fail(at + ": needs an \"events\" list");
       auto& list = out.frames[f["frame"].get<long>()];
       for (size_t k = 0; k < f["events"].size(); ++k) {
         const auto& e = f["events"][k];
         std::string eat = at + ".events[" + std::to_string(k) + "]";
-        if (!e.is_object() || !e.contains("kind") || !e["kind"].is_string()) return fail(eat + ": needs a \"kind\"");
+        if (!e.is_object() || !e.contains("kind") || !e["kind"].is_string())
+          return fail(eat + ": needs a \"kind\"");
         PointerEvent pe;
         bool known = false;
         for (const auto& kn : kKinds)
@@ -57,9 +59,11 @@ std::optional<ReplayDocument> ParseReplay(const nlohmann::json& doc, const std::
             known = true;
           }
         if (!known) return fail(eat + ": unknown kind " + e["kind"].dump());
-        if (!e.contains("pos") || !ReadPoint(e["pos"], pe.position)) return fail(eat + ": \"pos\" must be [x, y]");
+        if (!e.contains("pos") || !ReadPoint(e["pos"], pe.position))
+          return fail(eat + ": \"pos\" must be [x, y]");
         if (IsTouch(pe.kind)) {
-          if (!e.contains("id") || !e["id"].is_number_integer()) return fail(eat + ": touch events need an \"id\"");
+          if (!e.contains("id") || !e["id"].is_number_integer())
+            return fail(eat + ": touch events need an \"id\"");
           pe.fingerId = e["id"].get<int>();
         }
         list.push_back(pe);
@@ -72,7 +76,8 @@ std::optional<ReplayDocument> ParseReplay(const nlohmann::json& doc, const std::
     for (size_t i = 0; i < strokes.size(); ++i) {
       const auto& s = strokes[i];
       std::string at = "strokes[" + std::to_string(i) + "]";
-      if (!s.is_object() || !s.contains("frame") || !s["frame"].is_number_integer() || s["frame"].get<long>() < 1)
+      if (!s.is_object() || !s.contains("frame") || !s["frame"].is_number_integer() ||
+          s["frame"].get<long>() < 1)
         return fail(at + ": needs \"frame\", a frame number of at least 1");
       ReplayStroke stroke;
       stroke.frame = s["frame"].get<long>();
@@ -85,7 +90,8 @@ std::optional<ReplayDocument> ParseReplay(const nlohmann::json& doc, const std::
         return fail(at + ": needs a non-empty \"points\" list");
       for (size_t k = 0; k < s["points"].size(); ++k) {
         Vec2 p;
-        if (!ReadPoint(s["points"][k], p)) return fail(at + ".points[" + std::to_string(k) + "]: must be [x, y]");
+        if (!ReadPoint(s["points"][k], p))
+          return fail(at + ".points[" + std::to_string(k) + "]: must be [x, y]");
         stroke.points.push_back(p);
       }
       out.strokes.push_back(std::move(stroke));

@@ -15,11 +15,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/input/input_module.h"
 
@@ -35,7 +34,7 @@ struct ReplayStroke {
 };
 
 struct ReplayDocument {
-  ReplayFrames frames;               // the full form
+  ReplayFrames frames;                // the full form
   std::vector<ReplayStroke> strokes;  // the stroke form, still in world units
 };
 

@@ -29,8 +29,9 @@ class SdlInputSource : public InputSource {
           if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
           if (moved) state.Apply({PointerEvent::Kind::MouseMove, lastMouse, 0});
           moved = false;
-          state.Apply({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::MouseDown : PointerEvent::Kind::MouseUp,
-                       FromWindowPixels(e.button.windowID, e.button.x, e.button.y), 0});
+          state.Apply(
+              {e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::MouseDown : PointerEvent::Kind::MouseUp,
+               FromWindowPixels(e.button.windowID, e.button.x, e.button.y), 0});
           break;
         case SDL_MOUSEMOTION:
           if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -40,7 +41,7 @@ class SdlInputSource : public InputSource {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-          auto kind = e.type == SDL_FINGERDOWN   ? PointerEvent::Kind::TouchDown
+          auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::TouchDown
                       : e.type == SDL_FINGERUP ? PointerEvent::Kind::TouchUp
                                                : PointerEvent::Kind::TouchMove;
           state.Apply({kind, FromNormalized(e.tfinger.windowID, e.tfinger.x, e.tfinger.y),
@@ -50,13 +51,26 @@ class SdlInputSource : public InputSource {
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
           switch (e.key.keysym.sym) {
-            case SDLK_F3: state.PressKey(Key::F3); break;
-            case SDLK_F11: state.PressKey(Key::F11); break;
-            case SDLK_n: state.PressKey(Key::N); break;
-            case SDLK_r: state.PressKey(Key::R); break;
-            case SDLK_RIGHT: state.PressKey(Key::Right); break;
-            case SDLK_ESCAPE: state.PressKey(Key::Escape); break;
-            default: break;
+            case SDLK_F3:
+              state.PressKey(Key::F3);
+              break;
+            case SDLK_F11:
+              state.PressKey(Key::F11);
+              break;
+            case SDLK_n:
+              state.PressKey(Key::N);
+              break;
+            case SDLK_r:
+              state.PressKey(Key::R);
+              break;
+            case SDLK_RIGHT:
+              state.PressKey(Key::Right);
+              break;
+            case SDLK_ESCAPE:
+              state.PressKey(Key::Escape);
+              break;
+            default:
+              break;
           }
           break;
         default:

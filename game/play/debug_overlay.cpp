@@ -49,7 +49,8 @@ void DrawText(bloom::RenderContext& ctx, const std::string& text, float x, float
       if (g.c != ch) continue;
       for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 3; ++col)
-          if (g.rows[row] & (4 >> col)) FillRect(ctx, x + col * scale, y - (row + 1) * scale, scale, scale, c);
+          if (g.rows[row] & (4 >> col))
+            FillRect(ctx, x + col * scale, y - (row + 1) * scale, scale, scale, c);
     }
     x += 4 * scale;
   }
@@ -60,10 +61,9 @@ void DrawLine(bloom::RenderContext& ctx, Vec2 a, Vec2 b, float width, Color c) {
   float len = d.Length();
   if (len <= 0) return;
   Vec2 n = Vec2(-d.y, d.x) * (width * 0.5f / len);
-  std::array<DrawVertex, 4> q{DrawVertex{{a.x - n.x, a.y - n.y, 0}, {}, c},
-                              DrawVertex{{a.x + n.x, a.y + n.y, 0}, {}, c},
-                              DrawVertex{{b.x + n.x, b.y + n.y, 0}, {}, c},
-                              DrawVertex{{b.x - n.x, b.y - n.y, 0}, {}, c}};
+  std::array<DrawVertex, 4> q{
+      DrawVertex{{a.x - n.x, a.y - n.y, 0}, {}, c}, DrawVertex{{a.x + n.x, a.y + n.y, 0}, {}, c},
+      DrawVertex{{b.x + n.x, b.y + n.y, 0}, {}, c}, DrawVertex{{b.x - n.x, b.y - n.y, 0}, {}, c}};
   ctx.DrawQuad(q);
 }
 

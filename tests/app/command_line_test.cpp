@@ -6,8 +6,9 @@ namespace app {
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
-  auto r = ParseCommandLine({"--headless", "--level", "3", "--frames", "120", "--until-end", "--replay", "r.json",
-                             "--screenshot-every", "10", "shots", "--stats", "--data-dir", "/tmp/d"});
+  auto r =
+      ParseCommandLine({"--headless", "--level", "3", "--frames", "120", "--until-end", "--replay", "r.json",
+                        "--screenshot-every", "10", "shots", "--stats", "--data-dir", "/tmp/d"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.level, 3);
@@ -26,10 +27,8 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
     std::string fragment;
   };
   const Case cases[] = {
-      {{"--level"}, "--level needs a value"},
-      {{"--level", "0"}, "at least 1"},
-      {{"--frames", "ten"}, "got 'ten'"},
-      {{"--screenshot-every", "5"}, "needs a value"},
+      {{"--level"}, "--level needs a value"}, {{"--level", "0"}, "at least 1"},
+      {{"--frames", "ten"}, "got 'ten'"},     {{"--screenshot-every", "5"}, "needs a value"},
       {{"--fly"}, "unknown option '--fly'"},
   };
   for (const auto& c : cases) {
@@ -39,9 +38,9 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
 }
 
 TEST(CommandLine, HelpListsEveryOption) {
-  for (const char* flag : {"--headless", "--frames", "--scene", "--level", "--until-end", "--replay", "--record",
-                           "--screenshot", "--screenshot-every", "--debug-overlay", "--stats", "--content",
-                           "--data-dir", "--dump-scene", "--help"})
+  for (const char* flag : {"--headless", "--frames", "--scene", "--level", "--until-end", "--replay",
+                           "--record", "--screenshot", "--screenshot-every", "--debug-overlay", "--stats",
+                           "--content", "--data-dir", "--dump-scene", "--help"})
     EXPECT_NE(HelpText().find(flag), std::string::npos) << flag;
 }
 

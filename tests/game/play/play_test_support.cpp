@@ -13,11 +13,11 @@
 #include "engine/render/render_registration.h"
 #include "engine/store/store.h"
 #include "game/input/input_registration.h"
-#include "game/services/services_registration.h"
-#include "game/terrain/terrain_registration.h"
 #include "game/play/level_session.h"
 #include "game/play/play_registration.h"
 #include "game/progress/player_data.h"
+#include "game/services/services_registration.h"
+#include "game/terrain/terrain_registration.h"
 
 namespace playtest {
 
