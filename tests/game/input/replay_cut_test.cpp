@@ -11,28 +11,23 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "app/registration.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/core/resources.h"
 #include "engine/inject/injection.h"
 #include "engine/input/input_module.h"
 #include "engine/input/replay.h"
-#include "engine/liquid/liquid_registration.h"
-#include "engine/physics/physics_components.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_module.h"
-#include "engine/render/render_registration.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/store.h"
-#include "game/input/input_registration.h"
 #include "game/play/level_session.h"
-#include "game/play/play_registration.h"
 #include "game/progress/player_data.h"
 #include "game/terrain/destruction2d.h"
-#include "game/terrain/terrain_registration.h"
 
 namespace inputtest {
 namespace {
@@ -45,19 +40,7 @@ constexpr long kStrokeFrame = 30;
 const char* const kStroke = R"({"strokes": [{"frame": 30, "step": 3,
     "points": [[0.6, -1.8], [1.0, -2.3], [1.4, -2.8], [1.8, -3.3]]}]})";
 
-void RegisterKinds() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  bloom::RegisterRenderResources();
-  bloom::RegisterRenderComponents();
-  bloom::RegisterParticleEffect();
-  bloom::RegisterPhysicsComponents();
-  bloom::RegisterLiquidComponents();
-  game::RegisterPlayComponents();
-  game::RegisterTerrainComponents();
-  game::RegisterInputComponents();
-}
+void RegisterKinds() { app::RegisterEverything(); }
 
 bloom::Vec2 WorldToScreen(bloom::Vec2 world) {
   const bloom::Camera* camera = bloom::Camera::main();

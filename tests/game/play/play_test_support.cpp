@@ -4,20 +4,14 @@
 
 #include <fstream>
 
+#include "app/registration.h"
 #include "engine/core/registry.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
-#include "engine/liquid/liquid_registration.h"
-#include "engine/physics/physics_components.h"
 #include "engine/render/particle_effect.h"
-#include "engine/render/render_registration.h"
 #include "engine/store/store.h"
-#include "game/input/input_registration.h"
 #include "game/play/level_session.h"
-#include "game/play/play_registration.h"
 #include "game/progress/player_data.h"
-#include "game/services/services_registration.h"
-#include "game/terrain/terrain_registration.h"
 
 namespace playtest {
 
@@ -81,15 +75,7 @@ void RegisterKinds() {
   static bool done = false;
   if (done) return;
   done = true;
-  bloom::RegisterRenderResources();
-  bloom::RegisterRenderComponents();
-  bloom::RegisterParticleEffect();
-  bloom::RegisterPhysicsComponents();
-  bloom::RegisterLiquidComponents();
-  game::RegisterPlayComponents();
-  game::RegisterInputComponents();
-  game::RegisterTerrainComponents();
-  game::RegisterServiceComponents();
+  app::RegisterEverything();
   bloom::ComponentRegistry::Get().Register<RecordingPresenters>("RecordingPresenters");
 }
 
