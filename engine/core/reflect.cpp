@@ -1,5 +1,8 @@
 #include "engine/core/reflect.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <typeinfo>
 
@@ -26,6 +29,15 @@ void LoadContext::Error(const std::string& field, const std::string& message) co
 namespace detail {
 
 std::string JsonTypeName(const nlohmann::json& j) { return j.type_name(); }
+
+double ShortestDecimal(float v) {
+  if (!std::isfinite(v)) return v;
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  if (ec != std::errc()) return v;
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
 
 bool LoadFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx, const std::string& f) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) {

@@ -80,7 +80,10 @@ std::vector<std::string> SettingNames(Component& c);
 
 namespace detail {
 std::string JsonTypeName(const nlohmann::json& j);
-}
+// The shortest decimal that reads back as the same float, as a double: 0.1f
+// prints as 0.1 rather than 0.10000000149011612.
+double ShortestDecimal(float v);
+}  // namespace detail
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
@@ -98,7 +101,12 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
     v = j.get<T>();
     return true;
   }
-  static nlohmann::json Save(const T& v) { return v; }
+  static nlohmann::json Save(const T& v) {
+    if constexpr (std::is_same_v<T, float>)
+      return detail::ShortestDecimal(v);
+    else
+      return v;
+  }
 };
 
 template <>
@@ -142,21 +150,28 @@ struct FieldTraits<Vec2> {
   static bool Load(const nlohmann::json& j, Vec2& v, LoadContext& c, const std::string& f) {
     return detail::LoadFloats(j, &v.x, 2, c, f);
   }
-  static nlohmann::json Save(const Vec2& v) { return {v.x, v.y}; }
+  static nlohmann::json Save(const Vec2& v) {
+    return {detail::ShortestDecimal(v.x), detail::ShortestDecimal(v.y)};
+  }
 };
 template <>
 struct FieldTraits<Vec3> {
   static bool Load(const nlohmann::json& j, Vec3& v, LoadContext& c, const std::string& f) {
     return detail::LoadFloats(j, &v.x, 3, c, f);
   }
-  static nlohmann::json Save(const Vec3& v) { return {v.x, v.y, v.z}; }
+  static nlohmann::json Save(const Vec3& v) {
+    return {detail::ShortestDecimal(v.x), detail::ShortestDecimal(v.y), detail::ShortestDecimal(v.z)};
+  }
 };
 template <>
 struct FieldTraits<Color> {
   static bool Load(const nlohmann::json& j, Color& v, LoadContext& c, const std::string& f) {
     return detail::LoadFloats(j, &v.r, 4, c, f);
   }
-  static nlohmann::json Save(const Color& v) { return {v.r, v.g, v.b, v.a}; }
+  static nlohmann::json Save(const Color& v) {
+    return {detail::ShortestDecimal(v.r), detail::ShortestDecimal(v.g), detail::ShortestDecimal(v.b),
+            detail::ShortestDecimal(v.a)};
+  }
 };
 
 // An object or component reference, written as the path of an object in the same file.
