@@ -366,14 +366,28 @@ void PhysicsWorld::Impl::SyncMovedTransforms() {
   for (Transform* t : moved) t->ClearChanged();
 }
 
+namespace {
+
+// The position axes a moving body keeps still; none for static bodies.
+struct FrozenAxes {
+  bool x = false, y = false;
+};
+
+FrozenAxes FrozenAxesOf(Rigidbody2D& r) {
+  if (r.physicsState().body->GetType() == b2_staticBody) return {};
+  const RigidbodyConstraints2D k = r.constraints();
+  return {HasConstraint(k, RigidbodyConstraints2D::FreezePositionX),
+          HasConstraint(k, RigidbodyConstraints2D::FreezePositionY)};
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::HoldFrozenAxes() {
   for (Rigidbody2D* r : bodies) {
     if (!r) continue;
-    const RigidbodyConstraints2D k = r->constraints();
-    const bool x = HasConstraint(k, RigidbodyConstraints2D::FreezePositionX);
-    const bool y = HasConstraint(k, RigidbodyConstraints2D::FreezePositionY);
+    const auto [x, y] = FrozenAxesOf(*r);
+    if (!x && !y) continue;
     b2Body* body = r->physicsState().body;
-    if ((!x && !y) || body->GetType() == b2_staticBody) continue;
     r->physicsState().heldPosition = FromB2(body->GetPosition());
     b2Vec2 v = body->GetLinearVelocity();
     if (x) v.x = 0;
@@ -385,11 +399,9 @@ void PhysicsWorld::Impl::HoldFrozenAxes() {
 void PhysicsWorld::Impl::ReleaseFrozenAxes() {
   for (Rigidbody2D* r : bodies) {
     if (!r) continue;
-    const RigidbodyConstraints2D k = r->constraints();
-    const bool x = HasConstraint(k, RigidbodyConstraints2D::FreezePositionX);
-    const bool y = HasConstraint(k, RigidbodyConstraints2D::FreezePositionY);
+    const auto [x, y] = FrozenAxesOf(*r);
+    if (!x && !y) continue;
     b2Body* body = r->physicsState().body;
-    if ((!x && !y) || body->GetType() == b2_staticBody) continue;
     const Vec2 held = r->physicsState().heldPosition;
     b2Vec2 p = body->GetPosition();
     b2Vec2 v = body->GetLinearVelocity();
