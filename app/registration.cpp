@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "engine/liquid/liquid_registration.h"
+#include "engine/media/media_registration.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_registration.h"
 #include "game/input/input_registration.h"
@@ -18,6 +19,8 @@ void RegisterEverything() {
   bloom::RegisterRenderComponents();
   bloom::RegisterPhysicsComponents();
   bloom::RegisterLiquidComponents();
+  bloom::RegisterMediaResources();
+  bloom::RegisterMediaComponents();
   game::RegisterPlayComponents();
   game::RegisterServiceComponents();
   game::RegisterTerrainComponents();

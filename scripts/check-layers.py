@@ -4,8 +4,9 @@
 Rules (see docs/architecture.md, "Layers"):
 - engine files never include game or app headers;
 - an engine module includes only the modules it is built on (MODULE_DEPS);
-- SDL only in engine/*/sdl_*.cpp, Box2D only in engine/physics, CGAL only in
-  the one triangulation file, SQLite only in engine/store;
+- SDL only in engine/*/sdl_*.cpp, FFmpeg only in engine/media/ffmpeg_*.cpp,
+  Box2D only in engine/physics, CGAL only in the one triangulation file,
+  SQLite only in engine/store;
 - a module's internal/ headers are included only by that module, its tests
   and its benchmarks.
 
@@ -36,6 +37,7 @@ SDL = re.compile(r"^(SDL2/|SDL[_.])")
 BOX2D = re.compile(r"^box2d/")
 CGAL = re.compile(r"^CGAL/")
 SQLITE = re.compile(r"^sqlite3")
+FFMPEG = re.compile(r"^lib(avformat|avcodec|avutil|swscale|swresample)/")
 CGAL_HOME = "game/terrain/geometry/triangulation_wrapper.cpp"
 
 
@@ -84,6 +86,8 @@ def check_file(path, text):
                 problems.append(f"{where}: engine/{module} is not built on engine/{used}")
         if SDL.match(header) and not is_sdl_adapter:
             problems.append(f"{where}: SDL belongs in engine/*/sdl_*.cpp adapters")
+        if FFMPEG.match(header) and not (module == "media" and path.name.startswith("ffmpeg_")):
+            problems.append(f"{where}: FFmpeg belongs in engine/media/ffmpeg_*.cpp")
         if BOX2D.match(header) and module != "physics":
             problems.append(f"{where}: Box2D belongs in engine/physics")
         if CGAL.match(header) and str(path) != CGAL_HOME:

@@ -19,6 +19,8 @@ FIXTURE = {
     "game/terrain/geometry/triangulation_wrapper.cpp": (["<CGAL/Constrained_Delaunay_triangulation_2.h>"], 0),
     "game/terrain/geometry/other.cpp": (["<CGAL/Polygon_2.h>"], 1),
     "engine/store/store_database.cpp": (["<sqlite3.h>"], 0),
+    "engine/media/ffmpeg_decoder.cpp": (["<libavcodec/avcodec.h>"], 0),
+    "engine/media/video_player.cpp": (["<libavformat/avformat.h>"], 1),
     "tests/engine/physics/world_test.cpp": (['"engine/physics/internal/world.h"'], 0),
     "tests/engine/render/raster_test.cpp": (['"engine/physics/internal/world.h"'], 1),
 }
