@@ -69,6 +69,8 @@ def play(level, doc, args):
             json.dump(doc, f)
         cmd = [args.bloom, "--headless", "--level", str(level), "--replay", path, "--until-end", "--frames",
                str(args.frames), "--data-dir", os.path.join(tmp, "data")]
+        if getattr(args, "content", None):
+            cmd += ["--content", args.content]
         run = subprocess.run(cmd, capture_output=True, text=True, check=False)
     lines = [l for l in run.stdout.splitlines() if l.startswith('{"level"')]
     if run.returncode != 0 or not lines:
@@ -101,6 +103,7 @@ def main(argv):
     parser.add_argument("level", type=int)
     parser.add_argument("--stroke", action="append", required=True, help='waypoints "x,y x,y ..." in world units')
     parser.add_argument("--bloom", default=os.path.join(ROOT, "build", "app", "bloom"))
+    parser.add_argument("--content", help="content folder the game reads (default: the game's own)")
     parser.add_argument("--frame", type=int, default=30, help="frame of the first press")
     parser.add_argument("--step", type=int, default=2, help="frames between two reported moves")
     parser.add_argument("--spacing", type=float, default=0.35, help="world units between two reported moves")

@@ -16,6 +16,9 @@
     hot X Y [scale S] [angle A]            a hot object (angle in degrees)
     loss X0 Y0 X1 Y1                       a loss zone over the rectangle
     water N in X0 Y0 X1 Y1 [spacing S]     N particles in rows from the bottom
+    idea TEXT                              what the level teaches, in a few words
+    intent shortest L random R             the sweep's limits: no 3-star stroke shorter than L
+                                           world units, at most the share R of random strokes win
 
 Errors name the file and the line.
 """
@@ -59,6 +62,8 @@ class LevelSource:
     hots: list = field(default_factory=list)
     losses: list = field(default_factory=list)  # (x0, y0, x1, y1)
     water: list = field(default_factory=list)
+    idea: str = ""
+    intent: dict = None  # {"shortest": L, "random": R}
 
 
 def _numbers(tokens, count, where):
@@ -168,6 +173,13 @@ def parse(text, number, path="<level>"):
             if count < 1 or spacing < 0.2:
                 raise SourceError(f"{where}: at least one particle, spacing at least 0.2 (particles are 0.2 wide)")
             level.water.append(WaterBlock(count, tuple(rect), spacing))
+        elif word == "idea":
+            level.idea = " ".join(tokens)
+        elif word == "intent":
+            opts = _options(tokens, ["shortest", "random"], where)
+            if set(opts) != {"shortest", "random"} or opts["shortest"] < 0 or not 0 <= opts["random"] <= 1:
+                raise SourceError(f"{where}: intent shortest L random R, with L >= 0 and R from 0 to 1")
+            level.intent = opts
         else:
             raise SourceError(f"{where}: unknown object '{word}'")
     if not level.outlines:

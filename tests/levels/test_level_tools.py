@@ -10,6 +10,7 @@ sys.dont_write_bytecode = True  # keep the source folders free of caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 import build_levels  # noqa: E402
+import sweep  # noqa: E402
 from level_source import SourceError, parse  # noqa: E402
 
 # A small valid level; each bad case below changes one line of it.
@@ -43,6 +44,8 @@ class SourceErrorsTest(unittest.TestCase):
             ("loss -4.5 -7.9 -3 -7.5", "loss -3 -7.9 -4.5 -7.5", "X0 < X1"),
             ("water 40 in -1.4 3.1 1.4 4.9", "water 40 -1.4 3.1 1.4 4.9", "water N in"),
             ("water 40 in -1.4 3.1 1.4 4.9", "water 40 in -1.4 3.1 1.4 4.9 spacing 0.1", "spacing"),
+            ("soil 0 -4.7", "intent shortest 2", "intent shortest L random R"),
+            ("soil 0 -4.7", "intent shortest 2 random 1.5", "R from 0 to 1"),
         ]
         for old, new, message in cases:
             with self.subTest(new=new):
@@ -122,3 +125,36 @@ class BuildTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SweepTest(unittest.TestCase):
+    def test_the_intent_line_is_read(self):
+        level = parse(GOOD + "idea a first dig\nintent shortest 2.5 random 0.2\n", 7)
+        self.assertEqual(level.idea, "a first dig")
+        self.assertEqual(level.intent, {"shortest": 2.5, "random": 0.2})
+
+    def test_a_level_breaks_its_intent_when_too_short_or_too_forgiving(self):
+        intent = {"shortest": 3.0, "random": 0.2}
+        cases = [
+            (4.0, 0.1, []),
+            (None, 0.0, []),
+            (3.0, 0.2, []),
+            (2.0, 0.1, ["shorter"]),
+            (4.0, 0.5, ["random strokes win"]),
+            (1.0, 0.9, ["shorter", "random strokes win"]),
+        ]
+        for shortest, share, expected in cases:
+            with self.subTest(shortest=shortest, share=share):
+                problems = sweep.intent_problems({"shortestThreeStar": shortest, "randomWinShare": share}, intent)
+                self.assertEqual(len(problems), len(expected))
+                for problem, fragment in zip(problems, expected):
+                    self.assertIn(fragment, problem)
+        self.assertIn("no intent", sweep.intent_problems({"shortestThreeStar": 1, "randomWinShare": 0}, None)[0])
+
+    def test_every_candidate_stroke_stays_inside_the_view(self):
+        for grid in sweep.GRIDS:
+            strokes = sweep.grid_strokes(grid) + sweep.random_strokes(50, seed=3)
+            self.assertGreater(len(strokes), 50)
+            for stroke in strokes:
+                self.assertTrue(all(sweep.inside_view(x, y) for x, y in stroke), stroke)
+        self.assertEqual(sweep.random_strokes(20, seed=4), sweep.random_strokes(20, seed=4))
