@@ -79,8 +79,11 @@ const fs::path& Resources::ContentRoot() { return state().root; }
 
 fs::path Resources::DefaultContentRoot(const fs::path& executable, const fs::path& sourceContent) {
   std::error_code ec;
-  fs::path beside = executable.parent_path() / "content";
-  if (fs::is_directory(beside, ec)) return beside;
+  fs::path folder = executable.parent_path();
+  // The build tree keeps content beside the executable; an installed game keeps
+  // it under share/ next to bin/.
+  for (fs::path candidate : {folder / "content", folder / ".." / "share" / "bloom" / "content"})
+    if (fs::is_directory(candidate, ec)) return candidate.lexically_normal();
   return sourceContent;
 }
 

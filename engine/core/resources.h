@@ -37,7 +37,8 @@ class Resources {
 
   static void SetContentRoot(std::filesystem::path root);
   static const std::filesystem::path& ContentRoot();
-  // The content folder beside the executable, else the source tree's.
+  // The content folder beside the executable, else ../share/bloom/content from
+  // it (an installed game), else the source tree's.
   static std::filesystem::path DefaultContentRoot(const std::filesystem::path& executable,
                                                   const std::filesystem::path& sourceContent);
 
