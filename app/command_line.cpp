@@ -68,7 +68,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--content") {
       if (auto* v = need(i, a)) o.contentDir = *v;
     } else if (a == "--data-dir") {
-      if (auto* v = need(i, a)) o.dataDir = *v;
+      if (auto* v = need(i, a)) {
+        if (v->empty())
+          r.error = "--data-dir needs a folder, got an empty name";
+        else
+          o.dataDir = *v;
+      }
     } else if (a == "--replay") {
       if (auto* v = need(i, a)) o.replayFile = *v;
     } else if (a == "--record") {
