@@ -18,7 +18,7 @@ std::string HelpText() {
          "  --frames N               stop after N frames\n"
          "  --scene NAME             open this scene first (default: the play scene)\n"
          "  --level N                play level N (stored as the level to play)\n"
-         "  --until-end              stop when the level is won or restarts\n"
+         "  --until-end              stop when the level restarts, or once its win is saved\n"
          "  --replay FILE            take input from a replay file (headless)\n"
          "  --record FILE            record the player's input to FILE (window)\n"
          "  --screenshot FILE        save the last frame as PNG\n"
@@ -68,7 +68,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--content") {
       if (auto* v = need(i, a)) o.contentDir = *v;
     } else if (a == "--data-dir") {
-      if (auto* v = need(i, a)) o.dataDir = *v;
+      if (auto* v = need(i, a)) {
+        if (v->empty())
+          r.error = "--data-dir needs a folder, got an empty name";
+        else
+          o.dataDir = *v;
+      }
     } else if (a == "--replay") {
       if (auto* v = need(i, a)) o.replayFile = *v;
     } else if (a == "--record") {

@@ -1,14 +1,12 @@
 #include "app/runner.h"
 
-#include <sys/resource.h>
-
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "app/engine_setup.h"
+#include "app/file_options.h"
+#include "app/outcome_line.h"
 #include "app/registration.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -22,16 +20,20 @@
 #include "engine/store/data_folder.h"
 #include "engine/store/store.h"
 #include "game/play/debug_overlay.h"
+#include "game/play/level_pointers.h"
 #include "game/play/level_session.h"
 #include "game/progress/game_manager.h"
-#include "game/progress/player_data.h"
+#include "game/progress/levels_pack_manager.h"
 
 namespace app {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr const char* kPlayScene = "PlayScene";
 constexpr int kFallbackFrames = 3600;  // one minute of play
+constexpr int kBadOption = 2;          // the exit code of a command line error
 
 void DumpScene(bloom::Engine& engine) {
   engine.activeScene().ForEachObject([](bloom::GameObject& o) {
@@ -47,6 +49,57 @@ void DumpScene(bloom::Engine& engine) {
   });
 }
 
+int OptionError(const std::string& message) {
+  std::fprintf(stderr, "bloom: %s\n", message.c_str());
+  return kBadOption;
+}
+
+// The level after the last recorded win of this run, or 0 before any win.
+int NextLevelAfterWin() { return game::GameManager::curLevelsPack()->nextLevel; }
+
+// Content, component kinds and saved data; 0, or the exit code of what failed.
+int SetUp(const Options& o, const std::string& executablePath) {
+  if (std::string error = CheckFileOptions(o); !error.empty()) return OptionError(error);
+  const fs::path content =
+      o.contentDir ? fs::path(*o.contentDir)
+                   : bloom::Resources::DefaultContentRoot(executablePath, BLOOM_SOURCE_CONTENT_DIR);
+  if (!fs::is_directory(content)) {
+    std::fprintf(stderr, "bloom: content folder '%s' not found\n", content.string().c_str());
+    return 1;
+  }
+  bloom::Resources::SetContentRoot(content);
+  RegisterEverything();
+  bloom::Store::SetCurrent(bloom::Store::OpenInDataFolder(bloom::ResolveDataFolder(o.dataDir)));
+  if (o.level && !game::LevelExists(*o.level))
+    return OptionError("--level " + std::to_string(*o.level) + ": no such level (levels 1 to " +
+                       std::to_string(game::PlayableLevelCount()) + " exist)");
+  game::ClampLevelPointers();
+  return 0;
+}
+
+struct DisplayChoice {
+  std::unique_ptr<bloom::Display> display;
+  bool headless = false;
+  // A run meant for a window that found none: it must still end by itself.
+  bool fellBackToHeadless = false;
+};
+
+DisplayChoice ChooseDisplay(const Options& o) {
+  DisplayChoice choice;
+  choice.headless = o.headless || o.dumpScene.has_value();
+  if (!choice.headless) {
+    choice.display = bloom::CreateWindowDisplay();
+    if (!choice.display) {
+      bloom::log::Warning("no window could be opened; running headless until the level ends");
+      choice.headless = choice.fellBackToHeadless = true;
+    }
+  }
+  if (choice.headless) choice.display = bloom::CreateHeadlessDisplay();
+  if (o.replayFile && !choice.headless)
+    bloom::log::Warning("--replay drives headless runs; the window takes live input");
+  return choice;
+}
+
 std::unique_ptr<bloom::InputSource> MakeInputSource(const Options& o, bool headless, int w, int h) {
   if (o.replayFile) {
     auto doc = bloom::LoadReplayFile(*o.replayFile);
@@ -57,133 +110,122 @@ std::unique_ptr<bloom::InputSource> MakeInputSource(const Options& o, bool headl
   return bloom::MakeSdlInputSource(w, h);
 }
 
-// The level after the last recorded win of this run, or 0 before any win.
-int NextLevelAfterWin() { return game::GameManager::curLevelsPack()->nextLevel; }
-
-double PeakResidentMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-std::string OutcomeLine(bool withStats, int frames, double seconds) {
-  nlohmann::ordered_json line = nlohmann::ordered_json::parse(game::LevelSession::ToJson());
-  if (withStats) {
-    line["peakRssMB"] = std::round(PeakResidentMegabytes() * 10) / 10;
-    line["msPerFrame"] = frames > 0 ? std::round(seconds * 1000.0 / frames * 1000) / 1000 : 0.0;
-  }
-  return line.dump();
-}
-
-}  // namespace
-
-int Run(const Options& o, const std::string& executablePath) {
-  namespace fs = std::filesystem;
-  fs::path content = o.contentDir
-                         ? fs::path(*o.contentDir)
-                         : bloom::Resources::DefaultContentRoot(executablePath, BLOOM_SOURCE_CONTENT_DIR);
-  if (!fs::is_directory(content)) {
-    std::fprintf(stderr, "bloom: content folder '%s' not found\n", content.string().c_str());
-    return 1;
-  }
-  bloom::Resources::SetContentRoot(content);
-  RegisterEverything();
-  bloom::Store::SetCurrent(bloom::Store::OpenInDataFolder(bloom::ResolveDataFolder(o.dataDir)));
-  // Closing the store flushes the switches written without a flush.
-  struct StoreCloser {
-    ~StoreCloser() { bloom::Store::SetCurrent(nullptr); }
-  } storeCloser;
-
-  bool headless = o.headless || o.dumpScene.has_value();
-  bool fellBackToHeadless = false;
-  std::unique_ptr<bloom::Display> display;
-  if (!headless) {
-    display = bloom::CreateWindowDisplay();
-    if (!display) {
-      bloom::log::Warning("no window could be opened; running headless until the level ends");
-      headless = true;
-      fellBackToHeadless = true;
-    }
-  }
-  if (headless) display = bloom::CreateHeadlessDisplay();
-  if (o.replayFile && !headless)
-    bloom::log::Warning("--replay drives headless runs; the window takes live input");
-
-  int screenW = display->width(), screenH = display->height();
-  auto source = MakeInputSource(o, headless, screenW, screenH);
-  if (o.replayFile && !source) return 1;
+// The running game: the engine with its modules, and what the frame loop needs.
+struct Game {
   bloom::Engine engine;
-  auto [input, render] = AddGameModules(engine, std::move(display), std::move(source));
+  bloom::InputModule* input = nullptr;
+  bloom::RenderModule* render = nullptr;
   std::unique_ptr<bloom::InputRecorder> recorder;
-  if (o.recordFile) {
-    recorder = std::make_unique<bloom::InputRecorder>(*o.recordFile);
-    input.SetRecorder(recorder.get());
-  }
+  game::DebugOverlay* overlay = nullptr;
+};
 
-  // Nothing shows a headless frame unless a screenshot is asked for every N frames.
-  if (headless && o.screenshotEvery == 0) render.SetScreenDrawing(false);
-
-  if (o.dumpScene) {
-    if (!engine.LoadSceneNow(*o.dumpScene)) return 1;
-    DumpScene(engine);
-    return 0;
-  }
-
-  if (o.level) StoreLevelToPlay(*o.level);
-  game::LevelSession::Reset();
-  std::string scene = o.scene.value_or(kPlayScene);
-  if (!engine.LoadSceneNow(scene)) return 1;
-  auto* overlay = engine.persistentScene().CreateObject("Debug Overlay")->AddComponent<game::DebugOverlay>();
-  overlay->visible = o.debugOverlay;
-
+struct LoopResult {
   int frames = 0;
-  // A run meant for a window that found none must still end by itself.
-  const bool untilEnd = o.untilEnd || fellBackToHeadless;
-  const int frameLimit = o.frames.value_or(fellBackToHeadless ? kFallbackFrames : -1);
+  double seconds = 0;  // real time
+};
+
+// What the keys do in the window (a headless run has none).
+void HandleKeys(const bloom::InputState& in, Game& g) {
+  if (in.windowCloseRequested() || in.KeyPressed(bloom::Key::Escape)) g.engine.RequestQuit();
+  if (in.KeyPressed(bloom::Key::F11)) g.render->ToggleFullscreen();
+  if (in.KeyPressed(bloom::Key::F3)) g.overlay->visible = !g.overlay->visible;
+  if (in.KeyPressed(bloom::Key::R)) g.engine.LoadScene(kPlayScene);
+  if ((in.KeyPressed(bloom::Key::N) || in.KeyPressed(bloom::Key::Right)) && NextLevelAfterWin() > 0) {
+    // What the next button does after a win: the next level becomes the one to play.
+    StoreLevelToPlay(NextLevelAfterWin());
+    game::LevelSession::Reset();
+    g.engine.LoadScene(kPlayScene);
+  }
+}
+
+void SaveScreenshotIfDue(const Options& o, int frames, Game& g) {
+  if (o.screenshotEvery <= 0 || frames % o.screenshotEvery != 0 || !o.screenshotDir) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "frame%06d.png", frames);
+  g.render->SaveScreenshot((fs::path(*o.screenshotDir) / name).string());
+}
+
+LoopResult RunFrames(const Options& o, const DisplayChoice& choice, Game& g) {
+  const bool untilEnd = o.untilEnd || choice.fellBackToHeadless;
+  const int frameLimit = o.frames.value_or(choice.fellBackToHeadless ? kFallbackFrames : -1);
+  LoopResult result;
   auto done = [&] {
-    if (frameLimit >= 0 && frames >= frameLimit) return true;
-    if (untilEnd && game::LevelSession::Ended()) return true;
-    return engine.quitRequested();
+    if (frameLimit >= 0 && result.frames >= frameLimit) return true;
+    // A won level ends the run once its result is saved, on the frame after.
+    if (untilEnd && game::LevelSession::Finished()) return true;
+    return g.engine.quitRequested();
   };
   double lastReal = bloom::Time::realtimeSinceStartup();
   const double startReal = lastReal;
   while (!done()) {
     float dt = kHeadlessFrame;
-    if (!headless) {
-      double now = bloom::Time::realtimeSinceStartup();
+    if (!choice.headless) {
+      const double now = bloom::Time::realtimeSinceStartup();
       dt = static_cast<float>(std::min(now - lastReal, 0.1));
       lastReal = now;
     }
-    engine.Frame(dt);
-    ++frames;
-    const bloom::InputState& in = input.state();
-    if (in.windowCloseRequested() || in.KeyPressed(bloom::Key::Escape)) engine.RequestQuit();
-    if (in.KeyPressed(bloom::Key::F11)) render.ToggleFullscreen();
-    if (in.KeyPressed(bloom::Key::F3)) overlay->visible = !overlay->visible;
-    if (in.KeyPressed(bloom::Key::R)) engine.LoadScene(kPlayScene);
-    if ((in.KeyPressed(bloom::Key::N) || in.KeyPressed(bloom::Key::Right)) && NextLevelAfterWin() > 0) {
-      // What the next button does after a win: the next level becomes the one to play.
-      StoreLevelToPlay(NextLevelAfterWin());
-      game::LevelSession::Reset();
-      engine.LoadScene(kPlayScene);
-    }
-    if (o.screenshotEvery > 0 && frames % o.screenshotEvery == 0 && o.screenshotDir) {
-      fs::create_directories(*o.screenshotDir);
-      char name[32];
-      std::snprintf(name, sizeof name, "frame%06d.png", frames);
-      render.SaveScreenshot((fs::path(*o.screenshotDir) / name).string());
-    }
+    g.engine.Frame(dt);
+    ++result.frames;
+    HandleKeys(g.input->state(), g);
+    SaveScreenshotIfDue(o, result.frames, g);
   }
-  const double seconds = bloom::Time::realtimeSinceStartup() - startReal;
-  engine.Quit();
-  if (recorder) recorder->Save();
+  result.seconds = bloom::Time::realtimeSinceStartup() - startReal;
+  return result;
+}
+
+void Finish(const Options& o, bool headless, const LoopResult& loop, Game& g) {
+  g.engine.Quit();
+  if (g.recorder) g.recorder->Save();
   if (o.screenshotFile) {
-    render.RenderScreenNow();
-    render.SaveScreenshot(*o.screenshotFile);
+    g.render->RenderScreenNow();
+    g.render->SaveScreenshot(*o.screenshotFile);
   }
   // A won level is left for the next one: the next run opens it.
   if (!headless && NextLevelAfterWin() > 0) StoreLevelToPlay(NextLevelAfterWin());
-  if (o.level || headless) std::printf("%s\n", OutcomeLine(o.stats, frames, seconds).c_str());
+  if (o.level || headless) {
+    std::optional<RunStats> stats;
+    if (o.stats) stats = MeasureRunStats(loop.frames, loop.seconds);
+    std::printf("%s\n", OutcomeLine(game::LevelSession::Report(), stats).c_str());
+  }
+}
+
+}  // namespace
+
+int Run(const Options& o, const std::string& executablePath) {
+  if (int failed = SetUp(o, executablePath)) return failed;
+  // Closing the store flushes the switches written without a flush.
+  struct StoreCloser {
+    ~StoreCloser() { bloom::Store::SetCurrent(nullptr); }
+  } storeCloser;
+
+  DisplayChoice choice = ChooseDisplay(o);
+  const int screenW = choice.display->width(), screenH = choice.display->height();
+  auto source = MakeInputSource(o, choice.headless, screenW, screenH);
+  if (o.replayFile && !source) return 1;
+  Game g;
+  auto [input, render] = AddGameModules(g.engine, std::move(choice.display), std::move(source));
+  g.input = &input;
+  g.render = &render;
+  if (o.recordFile) {
+    g.recorder = std::make_unique<bloom::InputRecorder>(*o.recordFile);
+    input.SetRecorder(g.recorder.get());
+  }
+  // Nothing shows a headless frame unless a screenshot is asked for every N frames.
+  if (choice.headless && o.screenshotEvery == 0) render.SetScreenDrawing(false);
+
+  if (o.dumpScene) {
+    if (!g.engine.LoadSceneNow(*o.dumpScene)) return 1;
+    DumpScene(g.engine);
+    return 0;
+  }
+  if (o.level) StoreLevelToPlay(*o.level);
+  game::LevelSession::Reset();
+  if (!g.engine.LoadSceneNow(o.scene.value_or(kPlayScene))) return 1;
+  g.overlay = g.engine.persistentScene().CreateObject("Debug Overlay")->AddComponent<game::DebugOverlay>();
+  g.overlay->visible = o.debugOverlay;
+
+  const LoopResult loop = RunFrames(o, choice, g);
+  Finish(o, choice.headless, loop, g);
   return 0;
 }
 

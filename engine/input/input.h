@@ -30,6 +30,9 @@ class InputState {
   bool mouseWentUp() const { return mouseWentUp_; }
   bool mouseHeld() const { return mouseHeld_; }
   Vec2 mousePosition() const { return mousePosition_; }
+  // The fingers on the screen this frame. A finger that went down and up within
+  // the frame stays listed for this frame and goes at the start of the next,
+  // so a quick tap is seen as a press that ends one frame later.
   const std::vector<Touch>& touches() const { return touches_; }
   bool KeyPressed(Key k) const;
   bool windowCloseRequested() const { return closeRequested_; }
@@ -48,6 +51,8 @@ class InputState {
   bool mouseHeld_ = false;
   Vec2 mousePosition_{};
   std::vector<Touch> touches_;
+  std::vector<int> fingersDownThisFrame_;
+  std::vector<int> fingersToLift_;  // lifted in the frame they went down
   std::vector<Key> keys_;
   std::vector<PointerEvent> events_;
   bool closeRequested_ = false;

@@ -8,8 +8,29 @@ namespace bloom {
 
 bool InputState::KeyPressed(Key k) const { return std::find(keys_.begin(), keys_.end(), k) != keys_.end(); }
 
+namespace {
+
+bool Contains(const std::vector<int>& ids, int id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void RemoveId(std::vector<int>& ids, int id) {
+  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+}
+
+void RemoveTouch(std::vector<Touch>& touches, int fingerId) {
+  touches.erase(
+      std::remove_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; }),
+      touches.end());
+}
+
+}  // namespace
+
 void InputState::BeginFrame() {
   mouseWentDown_ = mouseWentUp_ = false;
+  for (int fingerId : fingersToLift_) RemoveTouch(touches_, fingerId);
+  fingersToLift_.clear();
+  fingersDownThisFrame_.clear();
   keys_.clear();
   events_.clear();
   closeRequested_ = false;
@@ -35,6 +56,9 @@ void InputState::Apply(const PointerEvent& e) {
       mousePosition_ = e.position;
       break;
     case K::TouchDown:
+      if (!Contains(fingersDownThisFrame_, e.fingerId)) fingersDownThisFrame_.push_back(e.fingerId);
+      RemoveId(fingersToLift_, e.fingerId);
+      [[fallthrough]];
     case K::TouchMove: {
       auto it = std::find_if(touches_.begin(), touches_.end(),
                              [&](const Touch& t) { return t.fingerId == e.fingerId; });
@@ -45,9 +69,13 @@ void InputState::Apply(const PointerEvent& e) {
       break;
     }
     case K::TouchUp:
-      touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                    [&](const Touch& t) { return t.fingerId == e.fingerId; }),
-                     touches_.end());
+      // A finger that came and went within this frame is kept until the next
+      // one, or the press would never be seen.
+      if (Contains(fingersDownThisFrame_, e.fingerId)) {
+        if (!Contains(fingersToLift_, e.fingerId)) fingersToLift_.push_back(e.fingerId);
+      } else {
+        RemoveTouch(touches_, e.fingerId);
+      }
       break;
   }
 }

@@ -1,9 +1,10 @@
 // SDL adapter: the window's mouse, touch, key and close events as InputState.
 #include <SDL2/SDL.h>
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/input/input_module.h"
+#include "engine/render/letter_box.h"
 
 namespace bloom {
 namespace {
@@ -81,24 +82,21 @@ class SdlInputSource : public InputSource {
   }
 
  private:
-  // The game's screen is letter-boxed inside the window: map window pixels
-  // (top-left origin) to screen pixels from the lower-left corner.
+  // The game's screen is letter-boxed inside the window, mapped as the window draws it.
   Vec2 FromWindowPixels(Uint32 windowId, float x, float y) const {
-    int w = screenW_, h = screenH_;
-    if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
-    return FromWindow(w, h, x, y);
+    const auto [w, h] = WindowSize(windowId);
+    return LetterBoxedWindowToScreen({x, y}, w, h, screenW_, screenH_);
   }
+  // Finger positions come normalised to the window, 0..1 from its top-left corner.
   Vec2 FromNormalized(Uint32 windowId, float nx, float ny) const {
+    const auto [w, h] = WindowSize(windowId);
+    return LetterBoxedWindowToScreen({nx * static_cast<float>(w), ny * static_cast<float>(h)}, w, h, screenW_,
+                                     screenH_);
+  }
+  std::pair<int, int> WindowSize(Uint32 windowId) const {
     int w = screenW_, h = screenH_;
     if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
-    return FromWindow(w, h, nx * w, ny * h);
-  }
-  Vec2 FromWindow(int w, int h, float x, float y) const {
-    float scale = std::min(static_cast<float>(w) / screenW_, static_cast<float>(h) / screenH_);
-    if (scale <= 0) return {};
-    float offX = (w - screenW_ * scale) * 0.5f, offY = (h - screenH_ * scale) * 0.5f;
-    float sx = (x - offX) / scale, sy = (y - offY) / scale;
-    return {sx, static_cast<float>(screenH_) - sy};
+    return {w, h};
   }
 
   int screenW_, screenH_;

@@ -1,6 +1,7 @@
 #include <cassert>
 
 #include "engine/render/display.h"
+#include "engine/render/letter_box.h"
 
 namespace bloom {
 namespace {
@@ -12,9 +13,9 @@ class HeadlessDisplay final : public Display {
   int height() const override { return height_; }
   bool headless() const override { return true; }
   void Present(const PixelSurface&) override {}
-  // Without a window, window and screen coincide apart from the y direction.
+  // Without a window, the window is taken to be the screen's size.
   Vec2 WindowToScreen(Vec2 window) const override {
-    return {window.x, static_cast<float>(height_) - window.y};
+    return LetterBoxedWindowToScreen(window, width_, height_, width_, height_);
   }
 
  private:

@@ -2,24 +2,15 @@
 // frame into a streaming texture and drawn letter-boxed by SDL_Renderer.
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/render/display.h"
+#include "engine/render/letter_box.h"
 
 namespace bloom {
 namespace {
-
-// The largest rectangle of the picture's aspect centred in an area.
-SDL_Rect LetterBox(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight) {
-  const double scale = std::min(static_cast<double>(areaWidth) / pictureWidth,
-                                static_cast<double>(areaHeight) / pictureHeight);
-  const int w = std::max(1, static_cast<int>(pictureWidth * scale + 0.5));
-  const int h = std::max(1, static_cast<int>(pictureHeight * scale + 0.5));
-  return {(areaWidth - w) / 2, (areaHeight - h) / 2, w, h};
-}
 
 class SdlWindowDisplay final : public Display {
  public:
@@ -80,7 +71,8 @@ class SdlWindowDisplay final : public Display {
     Upload(frame);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const SDL_Rect box = LetterBox(std::max(outW, 1), std::max(outH, 1), width_, height_);
+    const WindowRect drawn = LetterBox(outW, outH, width_, height_);
+    const SDL_Rect box{drawn.x, drawn.y, drawn.width, drawn.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &box);
@@ -90,12 +82,7 @@ class SdlWindowDisplay final : public Display {
   Vec2 WindowToScreen(Vec2 window) const override {
     int winW = 0, winH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
-    const SDL_Rect box = LetterBox(std::max(winW, 1), std::max(winH, 1), width_, height_);
-    const float x =
-        (window.x - static_cast<float>(box.x)) * static_cast<float>(width_) / static_cast<float>(box.w);
-    const float yDown =
-        (window.y - static_cast<float>(box.y)) * static_cast<float>(height_) / static_cast<float>(box.h);
-    return {x, static_cast<float>(height_) - yDown};
+    return LetterBoxedWindowToScreen(window, winW, winH, width_, height_);
   }
 
  private:

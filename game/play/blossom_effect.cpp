@@ -13,6 +13,7 @@ constexpr float kFadeSeconds = 0.5f;
 
 void BlossomEffect::Reflect(bloom::Reflector& r) {
   r("flowersForEffect", flowersForEffect);
+  r("tree", tree);
   r("particles", particles);
   r("blowImage", blowImage);
 }
@@ -29,7 +30,23 @@ void BlossomEffect::Start() {
 void BlossomEffect::OnFlowerBlossom() { ++countFlowers_; }
 
 void BlossomEffect::OnTreeBlossom() {
-  if (countFlowers_ != flowersForEffect) return;
+  if (!tree) {
+    if (countFlowers_ == flowersForEffect) Play();
+    return;
+  }
+  if (OwnTreeJustBlossomed() && tree->curFlower() == flowersForEffect) Play();
+}
+
+// The signal names no tree, but a tree fires it in the same step that puts it
+// in full blossom, before any other tree hears the drop that did it: the first
+// full-blossom signal heard while the own tree is in full blossom is its own.
+bool BlossomEffect::OwnTreeJustBlossomed() {
+  if (treeBlossomSeen_ || tree->state() != TreeStates::flowers) return false;
+  treeBlossomSeen_ = true;
+  return true;
+}
+
+void BlossomEffect::Play() {
   bloom::Handle<bloom::GameObject> effect = particles;
   StartRoutine(TweenAlpha(blowImage, 1.0f, kFadeSeconds, [effect] {
     if (effect) effect->SetActive(true);

@@ -8,6 +8,7 @@
 #include "engine/core/reflect.h"
 #include "engine/liquid/liquid_particle.h"
 #include "game/play/level_loader.h"
+#include "game/play/level_pointers.h"
 #include "game/play/level_presenters.h"
 #include "game/play/level_session.h"
 #include "game/play/signals.h"
@@ -63,6 +64,7 @@ void GameController::Start() {
   signalBus->Subscribe<SignalWaterFail>([this] { OnWaterFail(); });
 
   LevelLoader::ClearLevel();
+  ClampLevelPointers();
   const int level = PlayerData::LastPlayedLevel();
   LevelLoader::LoadLevel(level);
   stars = 0;
@@ -145,6 +147,7 @@ bloom::Routine GameController::coGameEnd(float startDelay) {
   co_await bloom::WaitSeconds(startDelay);
   if (auto* dialog = Find<WinPresenter>(kWinDialog, "win dialog")) dialog->Show(true);
   PlayerData::LevelDone(stars);
+  LevelSession::ResultStored();
 }
 
 bloom::Routine GameController::coRestartLevel() {

@@ -8,6 +8,7 @@ namespace {
 struct SessionState {
   LevelReport report;
   bool started = false;
+  bool resultStored = false;
 };
 
 SessionState& state() {
@@ -42,17 +43,18 @@ LevelReport LevelSession::Report() {
   return report;
 }
 
-std::string LevelSession::ToJson() {
-  const LevelReport r = Report();
-  return "{\"level\":" + std::to_string(r.level) + ",\"outcome\":\"" + std::string(ToString(r.outcome)) +
-         "\",\"stars\":" + std::to_string(r.stars) + ",\"drops\":" + std::to_string(r.drops) +
-         ",\"lost\":" + std::to_string(r.lost) + ",\"frames\":" + std::to_string(r.frames) + "}";
+bool LevelSession::Finished() {
+  const SessionState& s = state();
+  if (!s.started) return false;
+  return s.report.outcome == LevelOutcome::restart ||
+         (s.report.outcome == LevelOutcome::won && s.resultStored);
 }
 
 void LevelSession::LevelStarted(int level) {
   SessionState& s = state();
   if (s.started && s.report.outcome != LevelOutcome::playing) return;
   s.started = true;
+  s.resultStored = false;
   s.report = {};
   s.report.level = level;
 }
@@ -74,6 +76,11 @@ void LevelSession::LevelEnded(LevelOutcome outcome) {
   SessionState& s = state();
   s.report.outcome = outcome;
   s.report.frames = bloom::Time::frameCount();
+}
+
+void LevelSession::ResultStored() {
+  SessionState& s = state();
+  if (s.started && s.report.outcome == LevelOutcome::won) s.resultStored = true;
 }
 
 }  // namespace game

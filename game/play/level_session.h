@@ -3,16 +3,17 @@
 // end-to-end tests. The game controller reports into it; the runner reads it.
 //
 //   game::LevelSession::Reset();              // before the first frame
-//   ... run frames until LevelSession::Ended() or the frame budget ...
-//   std::puts(game::LevelSession::ToJson().c_str());
+//   ... run frames until LevelSession::Finished() or the frame budget ...
+//   game::LevelReport report = game::LevelSession::Report();
 //
 // The report follows the first level start after Reset. It ends at the first
 // end the controller reaches (a win or a restart) and then stays frozen, so a
 // restart that reloads the play scene does not overwrite it. A level start
 // while the report is still playing (the player left the level) begins anew.
+// A win is stored a little after it ends (after the full blossom's delay);
+// Finished tells when there is nothing more to wait for.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace game {
@@ -35,8 +36,8 @@ class LevelSession {
   static void Reset();
   static LevelReport Report();
   static bool Ended() { return Report().outcome != LevelOutcome::playing; }
-  // {"level":N,"outcome":"won"|"restart"|"playing","stars":S,"drops":D,"lost":L,"frames":F}
-  static std::string ToJson();
+  // Ended, and a win's result is in the player's saved progress.
+  static bool Finished();
 
   // Reports of the game controller.
   static void LevelStarted(int level);
@@ -44,6 +45,8 @@ class LevelSession {
   static void LossCounted();
   static void StarsChanged(int stars);
   static void LevelEnded(LevelOutcome outcome);
+  // The ended level's win is recorded in the saved progress.
+  static void ResultStored();
 };
 
 }  // namespace game

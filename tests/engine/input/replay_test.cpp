@@ -35,6 +35,7 @@ TEST(InputState, TouchesFollowFingerIds) {
   ASSERT_EQ(s.touches().size(), 2u);
   EXPECT_EQ(s.touches()[0].fingerId, 7);
   EXPECT_EQ(s.touches()[0].position, Vec2(2, 2));
+  s.BeginFrame();  // a finger lifted in a later frame than it went down goes at once
   s.Apply({Kind::TouchUp, {2, 2}, 7});
   ASSERT_EQ(s.touches().size(), 1u);
   EXPECT_EQ(s.touches()[0].fingerId, 9);

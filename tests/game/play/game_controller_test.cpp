@@ -131,8 +131,6 @@ TEST_F(PlayTest, CountdownAfterOneFlowerWinsWithOneStarOnTheFrameAfterItEnds) {
   EXPECT_EQ(report.outcome, LevelOutcome::won);
   EXPECT_EQ(report.stars, 1);
   EXPECT_EQ(report.frames, 1 + 300);  // the scene's first frame, then five seconds
-  EXPECT_EQ(LevelSession::ToJson(),
-            R"({"level":1,"outcome":"won","stars":1,"drops":0,"lost":0,"frames":301})");
   // The level is recorded as done with its star.
   game::LevelsPackManager& pack = game::PlayerData::packs()[0];
   EXPECT_EQ(pack.GetLevelAccess(1), game::LevelAccessType::done);
@@ -164,10 +162,17 @@ TEST_F(PlayTest, FullBlossomStopsTheCountdownLocksInputAtOnceAndShowsTheDialogTh
   EXPECT_FALSE(controller().countdownRunning());
   EXPECT_EQ(locks, 1);
   EXPECT_TRUE(controller().gameEnd());
-  RunFor(5);
+  // The level has ended, but its win is stored only with the dialog.
+  EXPECT_TRUE(LevelSession::Ended());
+  RunFor(2.9);
+  EXPECT_FALSE(LevelSession::Finished());
+  EXPECT_EQ(game::PlayerData::packs()[0].GetLevelAccess(1), game::LevelAccessType::open);
+  RunFor(2.1);
   EXPECT_EQ(CallsAfter(blossomAt - 1e-6),
             (std::vector<std::pair<std::string, int>>{{"done", 0}, {"win", 180}}));
   EXPECT_EQ(LevelSession::Report().outcome, LevelOutcome::won);
+  EXPECT_TRUE(LevelSession::Finished());
+  EXPECT_EQ(game::PlayerData::packs()[0].GetLevelAccess(1), game::LevelAccessType::done);
 }
 
 // One drop opens the last flower of two trees: the first tree's full blossom

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/object_template.h"
 #include "engine/core/resources.h"
 #include "engine/render/sprite_renderer.h"
@@ -230,6 +232,36 @@ TEST_P(BlossomEffectTest, PlaysOnlyAtExactlyTheFlowerCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FlowerCounts, BlossomEffectTest, ::testing::Values(3, 4));
+
+// The game's own tree template, twice in one level: the flowers of both trees
+// are long past three when either blossoms fully, yet each shows its effect.
+TEST_F(TreeTest, EachOfTwoContentTreesShowsItsOwnFullBlossomEffect) {
+  struct ContentRootGuard {
+    std::filesystem::path previous = bloom::Resources::ContentRoot();
+    ~ContentRootGuard() { bloom::Resources::SetContentRoot(previous); }
+  } guard;
+  bloom::Resources::SetContentRoot(BLOOM_CONTENT_DIR);
+  auto source = bloom::Resources::Load<bloom::ObjectTemplate>("Prefabs/Level/Tree");
+  ASSERT_TRUE(source);
+  std::vector<game::Tree*> trees;
+  for (int i = 0; i < 2; ++i) {
+    GameObject* o = engine.activeScene().Instantiate(*source);
+    ASSERT_TRUE(o);
+    trees.push_back(o->GetComponent<game::Tree>());
+  }
+  Frames(1);
+  for (game::Tree* tree : trees) tree->Config(0, 0);  // one flower of each tree per drop
+  Drop(3);
+  ASSERT_EQ(treeSignals, 2);
+  RunFor(0.6);
+  for (game::Tree* tree : trees) {
+    GameObject* glow = tree->gameObject().FindChild("Glow");
+    GameObject* sparkles = tree->gameObject().FindChild("Sparkles");
+    ASSERT_TRUE(glow && sparkles);
+    EXPECT_EQ(glow->GetComponent<bloom::SpriteRenderer>()->color.a, 1.0f);
+    EXPECT_TRUE(sparkles->activeSelf());
+  }
+}
 
 }  // namespace
 }  // namespace playtest
