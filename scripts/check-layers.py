@@ -4,7 +4,7 @@
 Rules (see docs/architecture.md, "Layers"):
 - engine files never include game or app headers;
 - an engine module includes only the modules it is built on (MODULE_DEPS);
-- SDL only in engine/*/sdl_*.cpp, FFmpeg only in engine/media/ffmpeg_*.cpp,
+- SDL only in engine/*/sdl_*.cpp (and their tests, tests/engine/*/sdl_*.cpp), FFmpeg only in engine/media/ffmpeg_*.cpp,
   Box2D only in engine/physics, CGAL only in the one triangulation file,
   SQLite only in engine/store;
 - a module's internal/ headers are included only by that module, its tests
@@ -71,7 +71,9 @@ def may_use_internal(path, module):
 def check_file(path, text):
     problems = []
     module = engine_module(path)
-    is_sdl_adapter = module is not None and path.name.startswith("sdl_") and path.suffix == ".cpp"
+    # The adapters, and the tests that drive an adapter through SDL's own queue.
+    is_sdl_adapter = path.name.startswith("sdl_") and path.suffix == ".cpp" and (
+        module is not None or path.parts[:2] == ("tests", "engine"))
     for number, line in enumerate(text.splitlines(), 1):
         match = INCLUDE.match(line)
         if not match:

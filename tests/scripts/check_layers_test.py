@@ -21,6 +21,8 @@ FIXTURE = {
     "engine/store/store_database.cpp": (["<sqlite3.h>"], 0),
     "engine/media/ffmpeg_decoder.cpp": (["<libavcodec/avcodec.h>"], 0),
     "engine/media/video_player.cpp": (["<libavformat/avformat.h>"], 1),
+    "tests/engine/input/sdl_input_test.cpp": (["<SDL2/SDL.h>"], 0),
+    "tests/game/play/sdl_play_test.cpp": (["<SDL2/SDL.h>"], 1),
     "tests/engine/physics/world_test.cpp": (['"engine/physics/internal/world.h"'], 0),
     "tests/engine/render/raster_test.cpp": (['"engine/physics/internal/world.h"'], 1),
 }
