@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/store/data_folder.h"
+
 namespace app {
 namespace {
 
@@ -68,7 +70,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--content") {
       if (auto* v = need(i, a)) o.contentDir = *v;
     } else if (a == "--data-dir") {
-      if (auto* v = need(i, a)) o.dataDir = *v;
+      if (auto* v = need(i, a)) {
+        if (auto problem = bloom::DataFolderProblem(*v))
+          r.error = *problem;
+        else
+          o.dataDir = *v;
+      }
     } else if (a == "--replay") {
       if (auto* v = need(i, a)) o.replayFile = *v;
     } else if (a == "--record") {
