@@ -66,8 +66,7 @@ std::optional<std::string> OddFileInTheWay(const fs::path& file) {
     const fs::path path = file.string() + suffix;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status))
-      return path.string() + " is not a regular file";
+    if (fs::exists(status) && !fs::is_regular_file(status)) return path.string() + " is not a regular file";
   }
   return std::nullopt;
 }

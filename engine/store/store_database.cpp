@@ -42,7 +42,8 @@ std::string ImmutableUri(const std::string& file) {
   std::string uri = file.starts_with('/') ? "file://" : "file:";
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (const unsigned char c : file) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
       uri += static_cast<char>(c);
     } else {
       uri += '%';
@@ -164,8 +165,8 @@ StoreDatabase::Opened StoreDatabase::ReadOnly(const std::string& file) {
 StoreDatabase::Opened StoreDatabase::OpenReadOnlyAs(const std::string& uri, const std::string& file) {
   Opened out;
   sqlite3* raw = nullptr;
-  const int openRc =
-      sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int openRc = sqlite3_open_v2(uri.c_str(), &raw,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   StoreDatabase db(raw);
   if (openRc != SQLITE_OK) {
     out.status = StatusOf(openRc);

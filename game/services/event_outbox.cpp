@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <optional>
 #include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -152,8 +152,8 @@ bool EventOutbox::Append(const fs::path& folder, const std::string& line, std::s
   }
   // Non-blocking: a pipe in the file's place must not stall the game (it is
   // refused below, once opened).
-  const int fd = ::open((folder / kFileName).c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                        0644);
+  const int fd = ::open((folder / kFileName).c_str(),
+                        O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;

@@ -35,7 +35,8 @@ long long SizeOf(const std::string& path) {
 int Close(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
 
 int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
-  if (fault == DiskFault::readError && reinterpret_cast<FaultyFile*>(f)->mainDatabase) return SQLITE_IOERR_READ;
+  if (fault == DiskFault::readError && reinterpret_cast<FaultyFile*>(f)->mainDatabase)
+    return SQLITE_IOERR_READ;
   return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
 
@@ -49,8 +50,12 @@ int Sync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), 
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
 int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
-int CheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
-int FileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int CheckReservedLock(sqlite3_file* f, int* out) {
+  return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+int FileControl(sqlite3_file* f, int op, void* arg) {
+  return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+}
 int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
 int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 
@@ -68,19 +73,35 @@ int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
 }
 void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
 int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
-int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
-  // No memory-mapped reads: they would bypass the injected read faults.
-  (void)f, (void)offset, (void)amount;
+// No memory-mapped reads: they would bypass the injected read faults.
+int Fetch(sqlite3_file*, sqlite3_int64, int, void** out) {
   *out = nullptr;
   return SQLITE_OK;
 }
-int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), offset, p); }
+int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) {
+  return Real(f)->pMethods->xUnfetch(Real(f), offset, p);
+}
 
 const sqlite3_io_methods faultyMethods = {
-    3,          Close,        Read,    Write,      Truncate,  Sync,
-    FileSize,   Lock,         Unlock,  CheckReservedLock,     FileControl,
-    SectorSize, DeviceCharacteristics, ShmMap,     ShmLock,   ShmBarrier,
-    ShmUnmap,   Fetch,        Unfetch,
+    3,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
+    DeviceCharacteristics,
+    ShmMap,
+    ShmLock,
+    ShmBarrier,
+    ShmUnmap,
+    Fetch,
+    Unfetch,
 };
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {

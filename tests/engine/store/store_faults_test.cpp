@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <ostream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,8 @@ std::string ReadBytes(const fs::path& file) {
 std::vector<fs::path> MovedAside(const fs::path& folder) {
   std::vector<fs::path> found;
   for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) found.push_back(entry.path());
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+      found.push_back(entry.path());
   return found;
 }
 

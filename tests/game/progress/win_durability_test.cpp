@@ -40,8 +40,8 @@ struct Progress {
   int access1, stars1, access5, curLocalLevel;
   bool operator==(const Progress&) const = default;
   friend std::ostream& operator<<(std::ostream& out, const Progress& p) {
-    return out << "{level 1 access " << p.access1 << ", stars " << p.stars1 << "; level 5 access " << p.access5
-               << "; curLocalLevel " << p.curLocalLevel << "}";
+    return out << "{level 1 access " << p.access1 << ", stars " << p.stars1 << "; level 5 access "
+               << p.access5 << "; curLocalLevel " << p.curLocalLevel << "}";
   }
 };
 
