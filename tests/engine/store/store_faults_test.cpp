@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -121,6 +122,33 @@ TEST(StoreFaults, NoFileCanBeMadeInAReadOnlyFolder) {
   EXPECT_FALSE(store->persistent());
   EXPECT_EQ(log.lines().size(), 1u) << AllLines(log);
   EXPECT_EQ(log.Count(LogLevel::Error, "memory only"), 1);
+}
+
+// The same with the operating system's own permissions: a child that cannot
+// write the folder (it gives up root first, as chmod does not bind root)
+// reads the progress and leaves the file as it was.
+TEST(StoreFaults, RealReadOnlyFolderIsStillRead) {
+  testing::TempFolder folder;
+  const fs::path file = folder / "progress.db";
+  WriteProgress(file);
+  const std::string bytes = ReadBytes(file);
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const int result = testing::RunInChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 77;
+    if (access(folder.path().c_str(), W_OK) == 0) return 77;
+    LogCapture log;
+    auto store = Store::OpenFile(file);
+    const bool ok = !store->persistent() && store->GetInt("LevelStars0") == 3 &&
+                    store->GetFloat("LevelTime0") == 12.5f &&
+                    log.Count(LogLevel::Warning, file.string()) == 1 && log.lines().size() == 1;
+    return ok ? 0 : 1;
+  });
+  fs::permissions(folder.path(), fs::perms::owner_all);
+  if (result == 77) GTEST_SKIP() << "no way to run without write access to the folder here";
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(MovedAside(folder.path()).empty());
+  EXPECT_EQ(ReadBytes(file), bytes);
 }
 
 class Sqlite {
