@@ -14,6 +14,9 @@ namespace {
 // Saves run on the main thread: a lock held elsewhere must cost a frame or
 // two, not seconds; the store keeps what it could not save for the next try.
 constexpr int kBusyTimeoutMs = 20;
+// Opening happens once, at start-up, and a lock met then leaves the whole run
+// without saving: it may wait for a passing lock a little longer.
+constexpr int kOpenBusyTimeoutMs = 500;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
@@ -109,7 +112,7 @@ StoreDatabase::Opened StoreDatabase::Open(const std::string& file) {
   };
   if (openRc != SQLITE_OK) return fail(openRc, "cannot open");
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
   // SQLite quietly falls back to reading when the file denies writing.
   if (sqlite3_db_readonly(raw, "main") == 1) {
     out.status = OpenStatus::unavailable;
@@ -145,6 +148,7 @@ StoreDatabase::Opened StoreDatabase::Open(const std::string& file) {
     out.values.clear();
     return out;
   }
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   out.status = OpenStatus::ok;
   out.database = std::move(db);
   return out;
