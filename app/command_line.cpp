@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/store/data_folder.h"
+
 namespace app {
 namespace {
 
@@ -69,8 +71,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (auto* v = need(i, a)) o.contentDir = *v;
     } else if (a == "--data-dir") {
       if (auto* v = need(i, a)) {
-        if (v->empty())
-          r.error = "--data-dir needs a folder, got an empty name";
+        if (auto problem = bloom::DataFolderProblem(*v))
+          r.error = *problem;
         else
           o.dataDir = *v;
       }

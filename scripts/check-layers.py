@@ -6,7 +6,7 @@ Rules (see docs/architecture.md, "Layers"):
 - an engine module includes only the modules it is built on (MODULE_DEPS);
 - SDL only in engine/*/sdl_*.cpp (and their tests, tests/engine/*/sdl_*.cpp), FFmpeg only in engine/media/ffmpeg_*.cpp,
   Box2D only in engine/physics, CGAL only in the one triangulation file,
-  SQLite only in engine/store;
+  SQLite only in engine/store (and in tests and benchmarks, which inject faults);
 - a module's internal/ headers are included only by that module, its tests
   and its benchmarks.
 
@@ -94,7 +94,8 @@ def check_file(path, text):
             problems.append(f"{where}: Box2D belongs in engine/physics")
         if CGAL.match(header) and str(path) != CGAL_HOME:
             problems.append(f"{where}: CGAL belongs in {CGAL_HOME}")
-        if SQLITE.match(header) and module != "store":
+        # Store tests and benchmarks reach SQLite to inject disk faults and read the file back.
+        if SQLITE.match(header) and module != "store" and path.parts[0] not in ("tests", "bench"):
             problems.append(f"{where}: SQLite belongs in engine/store")
         owner = owner_of_internal(header)
         if owner and not may_use_internal(path, owner):

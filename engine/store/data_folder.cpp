@@ -56,4 +56,12 @@ fs::path ResolveDataFolder(const std::optional<fs::path>& overrideDir) {
   return folder;
 }
 
+std::optional<std::string> DataFolderProblem(const std::string& value) {
+  if (value.empty()) return "--data-dir needs a folder, got an empty value";
+  std::error_code ec;
+  const fs::file_status status = fs::status(value, ec);
+  if (fs::exists(status) && !fs::is_directory(status)) return "--data-dir '" + value + "' is not a folder";
+  return std::nullopt;
+}
+
 }  // namespace bloom

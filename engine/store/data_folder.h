@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace bloom {
 
@@ -12,5 +13,9 @@ namespace bloom {
 // falls back to memory.
 std::filesystem::path ResolveDataFolder(
     const std::optional<std::filesystem::path>& overrideDir = std::nullopt);
+
+// What is wrong with value as a --data-dir folder: empty, or naming
+// something that exists and is not a folder. Nothing when it can be used.
+std::optional<std::string> DataFolderProblem(const std::string& value);
 
 }  // namespace bloom

@@ -1,6 +1,7 @@
 #include "engine/store/store.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -25,6 +26,9 @@ struct Store::State {
   StoredValues values;      // every value, flushed or not
   StoredValues pending;     // writes since the last successful flush
   bool deleteAllPending = false;
+  int openGroups = 0;         // WriteGroups alive on this store
+  bool groupFlushed = false;  // a flush was asked for inside a group
+  bool flushFailing = false;  // the last flush failed and was reported
 };
 
 namespace {
@@ -53,6 +57,18 @@ void Assign(StoredValues& values, std::string_view key, StoredValue value) {
 bool FileExists(const fs::path& file) {
   std::error_code ec;
   return fs::exists(file, ec);
+}
+
+// Why the store file or one of its logs cannot be a database: something other
+// than a regular file (a pipe, a folder, a device) stands in its place.
+std::optional<std::string> OddFileInTheWay(const fs::path& file) {
+  for (const char* suffix : {"", "-wal", "-journal", "-shm"}) {
+    const fs::path path = file.string() + suffix;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return path.string() + " is not a regular file";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -87,20 +103,42 @@ std::unique_ptr<Store> Store::OpenFile(const fs::path& file) {
                "; saved data is kept in memory only and lost at exit");
     return std::unique_ptr<Store>(new Store(std::move(state)));
   };
+  // A sound file that cannot be written now (full disk, read-only folder,
+  // another program's lock) keeps the player's progress: it is read, left
+  // untouched, and changes live in memory for this run.
+  auto readOnly = [&](const std::string& why) {
+    auto read = StoreDatabase::ReadOnly(file.string());
+    if (read.status != OpenStatus::ok) return memoryOnly(why + "; reading it failed too: " + read.error);
+    log::Warning("store: " + file.string() + ": " + why +
+                 "; saved data is read from it, but changes are kept in memory only and lost at exit");
+    state->values = std::move(read.values);
+    return std::unique_ptr<Store>(new Store(std::move(state)));
+  };
 
+  // SQLite would wait forever on a pipe; a folder or device is no store.
+  if (auto odd = OddFileInTheWay(file)) return memoryOnly(*odd);
   const bool existed = FileExists(file);
   auto opened = StoreDatabase::Open(file.string());
-  if (opened.status == OpenStatus::busy) return memoryOnly(opened.error + " (is the game running twice?)");
-  if (opened.status == OpenStatus::unusable) {
-    if (!existed || !FileExists(file)) return memoryOnly(opened.error);
-    const std::string why = opened.error;
-    opened = {};
-    const auto aside = store_internal::MoveAside(file);
-    if (!aside) return memoryOnly(why + "; it cannot be moved aside");
-    log::Warning("store: " + file.string() + " was unusable (" + why + "); kept it as " + aside->string() +
-                 " and started a fresh store");
-    opened = StoreDatabase::Open(file.string());
-    if (opened.status != OpenStatus::ok) return memoryOnly(opened.error);
+  switch (opened.status) {
+    case OpenStatus::ok:
+      break;
+    case OpenStatus::busy:
+      return readOnly(opened.error + " (is the game running twice?)");
+    case OpenStatus::unavailable:
+      if (!existed) return memoryOnly(opened.error);
+      return readOnly(opened.error);
+    case OpenStatus::corrupt: {
+      if (!FileExists(file)) return memoryOnly(opened.error);
+      const std::string why = opened.error;
+      opened = {};
+      const auto aside = store_internal::MoveAside(file);
+      if (!aside) return memoryOnly(why + "; it cannot be moved aside");
+      log::Warning("store: " + file.string() + " was unusable (" + why + "); kept it as " + aside->string() +
+                   " and started a fresh store");
+      opened = StoreDatabase::Open(file.string());
+      if (opened.status != OpenStatus::ok) return memoryOnly(opened.error);
+      break;
+    }
   }
   state->database = std::move(opened.database);
   state->values = std::move(opened.values);
@@ -149,6 +187,10 @@ void Store::SetFloat(std::string_view key, float value) {
 
 bool Store::Flush() {
   State& s = *state_;
+  if (s.openGroups > 0) {
+    s.groupFlushed = true;
+    return true;
+  }
   if (!s.database) {
     s.pending.clear();
     s.deleteAllPending = false;
@@ -157,12 +199,27 @@ bool Store::Flush() {
   if (s.pending.empty() && !s.deleteAllPending) return true;
   std::string error;
   if (!s.database->Commit(s.deleteAllPending, s.pending, error)) {
-    log::Error("store: " + s.description + ": flush failed, will retry at the next one: " + error);
+    // Said once per run of failures: a locked or full disk fails every save.
+    if (!s.flushFailing)
+      log::Warning("store: " + s.description + ": cannot save now (" + error +
+                   "); the values are kept and saved with the next flush");
+    s.flushFailing = true;
     return false;
   }
+  if (s.flushFailing) log::Info("store: " + s.description + ": saving works again");
+  s.flushFailing = false;
   s.pending.clear();
   s.deleteAllPending = false;
   return true;
+}
+
+Store::WriteGroup::WriteGroup(Store& store) : store_(store) { ++store_.state_->openGroups; }
+
+Store::WriteGroup::~WriteGroup() {
+  State& s = *store_.state_;
+  if (--s.openGroups > 0 || !s.groupFlushed) return;
+  s.groupFlushed = false;
+  store_.Flush();
 }
 
 void Store::DeleteAll() {

@@ -7,9 +7,12 @@
 // destructor) flushes too. Killing the process never corrupts the file and
 // never loses a flushed value.
 //
-// Opening never fails: a file that cannot be used is moved aside and a fresh
-// one started; when no file can be used at all, the store keeps its values in
-// memory only. Both cases are logged.
+// Opening never fails. A file that SQLite finds damaged (or that holds no
+// store) is moved aside and a fresh one started. A file that cannot be
+// written for a reason outside it (full disk, I/O error, read-only file or
+// folder, another program's lock) is never moved: its values are read when
+// they can be, and changes are kept in memory for this run. When nothing can
+// be read, the store starts empty in memory. Each case is logged once.
 //
 //   bloom::Store::SetCurrent(bloom::Store::OpenInDataFolder(bloom::ResolveDataFolder(dataDirOption)));
 //   bloom::Store::Current().SetInt("curLocalLevel", 3);
@@ -55,9 +58,28 @@ class Store {
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
 
-  // Makes every write so far durable in one transaction. On failure the error
-  // is logged, the writes stay pending for the next flush, and false returns.
+  // Makes every write so far durable in one transaction. On failure the
+  // writes stay pending for the next flush and false returns; the first of a
+  // run of failures is logged. Inside a WriteGroup it only asks for the
+  // group's flush and returns true.
   bool Flush();
+
+  // Holds back flushes while alive, so that the writes of one change (a won
+  // level: its access, its stars, the next level's access) become durable
+  // together in one transaction when the outermost group ends, which
+  // flushes if anything inside asked for it.
+  //
+  //   { bloom::Store::WriteGroup win(bloom::Store::Current()); ...record the win... }
+  class WriteGroup {
+   public:
+    explicit WriteGroup(Store& store);
+    ~WriteGroup();
+    WriteGroup(const WriteGroup&) = delete;
+    WriteGroup& operator=(const WriteGroup&) = delete;
+
+   private:
+    Store& store_;
+  };
   // Deletes every key, pending writes included, and makes that durable at once.
   void DeleteAll();
 
@@ -65,7 +87,7 @@ class Store {
   // used, so that other saved data (the event outbox) goes beside it. Empty
   // for OpenInMemory.
   const std::filesystem::path& folder() const;
-  // False when values live in memory only and are lost at exit.
+  // False when changes live in memory only and are lost at exit.
   bool persistent() const;
 
  private:

@@ -11,7 +11,12 @@ namespace bloom::store_internal {
 namespace {
 
 // How long a statement waits for another connection's lock before giving up.
-constexpr int kBusyTimeoutMs = 2000;
+// Saves run on the main thread: a lock held elsewhere must cost a frame or
+// two, not seconds; the store keeps what it could not save for the next try.
+constexpr int kBusyTimeoutMs = 20;
+// Opening happens once, at start-up, and a lock met then leaves the whole run
+// without saving: it may wait for a passing lock a little longer.
+constexpr int kOpenBusyTimeoutMs = 500;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
@@ -21,9 +26,35 @@ struct FinalizeStatement {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-bool IsBusy(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+OpenStatus StatusOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return OpenStatus::busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return OpenStatus::corrupt;
+    default:
+      return OpenStatus::unavailable;
+  }
+}
+
+// A URI that opens file read-only without locks or its write-ahead log,
+// every byte outside the unreserved set percent-encoded.
+std::string ImmutableUri(const std::string& file) {
+  std::string uri = file.starts_with('/') ? "file://" : "file:";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const unsigned char c : file) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?immutable=1";
 }
 
 // Runs sql (no parameters) to its end; collects the first column of each row
@@ -75,13 +106,19 @@ StoreDatabase::Opened StoreDatabase::Open(const std::string& file) {
       file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<StoreDatabase> db(new StoreDatabase(raw));
   auto fail = [&](int rc, std::string what) {
-    out.status = IsBusy(rc) ? OpenStatus::busy : OpenStatus::unusable;
+    out.status = StatusOf(rc);
     out.error = std::move(what) + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     return std::move(out);
   };
   if (openRc != SQLITE_OK) return fail(openRc, "cannot open");
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
+  // SQLite quietly falls back to reading when the file denies writing.
+  if (sqlite3_db_readonly(raw, "main") == 1) {
+    out.status = OpenStatus::unavailable;
+    out.error = "the file cannot be written";
+    return out;
+  }
 
   // WAL keeps the file whole when the process dies mid-write, and a commit
   // is one append to the log. synchronous=NORMAL in WAL mode syncs at
@@ -105,29 +142,80 @@ StoreDatabase::Opened StoreDatabase::Open(const std::string& file) {
   const bool wal = !mode.empty() && mode.front() == "wal";
   if (int rc = Run(raw, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL"); rc != SQLITE_OK)
     return fail(rc, "cannot set synchronous writes");
-
-  std::vector<std::string> check;
-  if (int rc = Run(raw, "PRAGMA quick_check", &check); rc != SQLITE_OK)
-    return fail(rc, "integrity check failed");
-  if (check.size() != 1 || check.front() != "ok") {
-    out.status = OpenStatus::unusable;
-    out.error = "integrity check failed: " + (check.empty() ? std::string("no answer") : check.front());
-    return out;
-  }
-  if (int rc = Run(raw, kCreateTable); rc != SQLITE_OK) return fail(rc, "cannot create the table");
-  if (!db->ReadAll(file, out.values, out.error) || !db->Prepare(out.error)) {
-    out.status = IsBusy(sqlite3_errcode(raw)) ? OpenStatus::busy : OpenStatus::unusable;
+  if (!db->CheckAndRead(file, out)) return out;
+  if (!db->Prepare(out.error)) {
+    out.status = StatusOf(sqlite3_errcode(raw));
     out.values.clear();
     return out;
   }
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   out.status = OpenStatus::ok;
   out.database = std::move(db);
   return out;
 }
 
-bool StoreDatabase::ReadAll(const std::string& file, StoredValues& values, std::string& error) {
+StoreDatabase::Opened StoreDatabase::ReadOnly(const std::string& file) {
+  Opened out = OpenReadOnlyAs(file, file);
+  if (out.status == OpenStatus::ok) return out;
+  // Without the log's shared index (a read-only folder, a full disk) or
+  // behind another program's lock, the main file alone still holds every
+  // value checkpointed into it. Read so, a file may look damaged while a
+  // checkpoint is under way: the caller never moves it aside on that word.
+  Opened immutable = OpenReadOnlyAs(ImmutableUri(file), file);
+  if (immutable.status == OpenStatus::ok) return immutable;
+  return out;
+}
+
+StoreDatabase::Opened StoreDatabase::OpenReadOnlyAs(const std::string& uri, const std::string& file) {
+  Opened out;
+  sqlite3* raw = nullptr;
+  const int openRc = sqlite3_open_v2(uri.c_str(), &raw,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  StoreDatabase db(raw);
+  if (openRc != SQLITE_OK) {
+    out.status = StatusOf(openRc);
+    out.error = std::string("cannot open to read: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(openRc));
+    return out;
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  if (db.CheckAndRead(file, out)) out.status = OpenStatus::ok;
+  return out;
+}
+
+bool StoreDatabase::CheckAndRead(const std::string& file, Opened& out) {
+  std::vector<std::string> check;
+  if (int rc = Run(db_, "PRAGMA quick_check", &check); rc != SQLITE_OK) {
+    out.status = StatusOf(rc);
+    out.error = std::string("integrity check failed: ") + sqlite3_errmsg(db_);
+    return false;
+  }
+  if (check.size() != 1 || check.front() != "ok") {
+    out.status = OpenStatus::corrupt;
+    out.error = "integrity check failed: " + (check.empty() ? std::string("no answer") : check.front());
+    return false;
+  }
+  if (!sqlite3_db_readonly(db_, "main")) {
+    if (int rc = Run(db_, kCreateTable); rc != SQLITE_OK) {
+      out.status = StatusOf(rc);
+      out.error = std::string("cannot create the table: ") + sqlite3_errmsg(db_);
+      return false;
+    }
+  }
+  int rc = SQLITE_OK;
+  if (!ReadAll(file, out.values, rc, out.error)) {
+    // A statement that does not fit the table means a database that is not
+    // a store of ours; anything else is SQLite's own verdict.
+    out.status = (rc & 0xff) == SQLITE_ERROR ? OpenStatus::corrupt : StatusOf(rc);
+    out.values.clear();
+    return false;
+  }
+  return true;
+}
+
+bool StoreDatabase::ReadAll(const std::string& file, StoredValues& values, int& rc, std::string& error) {
   sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &raw, nullptr);
+  rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &raw, nullptr);
   Statement statement(raw);
   if (rc != SQLITE_OK) {
     error = std::string("the table has the wrong shape: ") + sqlite3_errmsg(db_);
@@ -158,6 +246,7 @@ bool StoreDatabase::ReadAll(const std::string& file, StoredValues& values, std::
     error = std::string("cannot read the values: ") + sqlite3_errmsg(db_);
     return false;
   }
+  rc = SQLITE_OK;
   if (ignored > 0)
     log::Warning("store: " + file + ": ignored " + std::to_string(ignored) +
                  " stored values that are not 32-bit numbers");

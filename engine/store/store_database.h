@@ -22,22 +22,33 @@ enum class OpenStatus {
   ok,
   // Another program holds the file locked; it is not ours to move aside.
   busy,
-  // The file is missing and cannot be made, or is not a sound store.
-  unusable,
+  // SQLite finds the file damaged or not a database, or it holds no store of
+  // ours. Only such a file may be moved aside.
+  corrupt,
+  // The file cannot be opened, read or written for a reason outside it (an
+  // I/O error, a full disk, no permission, not a regular file). The file may
+  // well be sound, so it is left where it is.
+  unavailable,
 };
 
 class StoreDatabase {
  public:
   struct Opened {
-    OpenStatus status = OpenStatus::unusable;
+    OpenStatus status = OpenStatus::unavailable;
     std::unique_ptr<StoreDatabase> database;
     StoredValues values;
     std::string error;
   };
 
-  // Opens file (or ":memory:"), sets the journal, checks the file's integrity
-  // and shape, and reads every stored value.
+  // Opens file (or ":memory:") for writing, sets the journal, checks the
+  // file's integrity and shape, and reads every stored value. A file that
+  // can only be read counts as unavailable.
   static Opened Open(const std::string& file);
+  // Reads every stored value of file without writing anything beside it, as
+  // in a read-only folder. When even a read-only connection cannot be made
+  // (no room for the write-ahead log's index, a lock held elsewhere), the
+  // main file is read on its own as it stands. No database is kept open.
+  static Opened ReadOnly(const std::string& file);
 
   ~StoreDatabase();
   StoreDatabase(const StoreDatabase&) = delete;
@@ -51,8 +62,11 @@ class StoreDatabase {
   struct Statements;
   explicit StoreDatabase(sqlite3* db);
 
+  static Opened OpenReadOnlyAs(const std::string& uri, const std::string& file);
   bool Prepare(std::string& error);
-  bool ReadAll(const std::string& file, StoredValues& values, std::string& error);
+  // Checks the file and reads it; on failure sets status and error.
+  bool CheckAndRead(const std::string& file, Opened& out);
+  bool ReadAll(const std::string& file, StoredValues& values, int& rc, std::string& error);
 
   sqlite3* db_;
   std::unique_ptr<Statements> statements_;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/store/store.h"
 
 namespace game {
 
@@ -60,6 +61,10 @@ void LevelsPackManager::SetLevelTime(int s, float value) {
 }
 
 int LevelsPackManager::LevelDone(int stars) {
+  // One win is one transaction: a process killed while recording it leaves
+  // the old progress or the new, never a solved level without its stars or
+  // the next level still locked.
+  bloom::Store::WriteGroup win(bloom::Store::Current());
   int cur = curLocalLevel.val();
   if (cur == 0) {
     curLocalLevel.setVal(1);

@@ -52,6 +52,7 @@ class LevelsPackManager {
   // Records a win with stars of the level in curLocalLevel (a stored 0 means
   // level 1): done, best stars kept, the next locked levels opened. Returns
   // nextLevel, the level after it, or the same level after the last one.
+  // Everything a win writes becomes durable in one flush.
   int LevelDone(int stars);
   bool HaveNextLevel() const { return curLocalLevel.val() <= maxCountLevels_; }
   // Advances curLocalLevel by one, never beyond maxCountLevels.

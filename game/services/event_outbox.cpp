@@ -1,11 +1,16 @@
 #include "game/services/event_outbox.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -52,6 +57,64 @@ std::string IsoUtc(std::chrono::system_clock::time_point moment) {
   return text;
 }
 
+std::string ErrnoText() { return std::strerror(errno); }
+
+// Where the last whole line of the file ends: just after its last line break,
+// or 0 when it has none.
+std::optional<off_t> LastLineEnd(int fd, off_t size) {
+  char chunk[4096];
+  for (off_t end = size; end > 0;) {
+    const off_t start = end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
+    const ssize_t got = ::pread(fd, chunk, static_cast<std::size_t>(end - start), start);
+    if (got != end - start) return std::nullopt;
+    for (ssize_t i = got; i-- > 0;)
+      if (chunk[i] == '\n') return start + i + 1;
+    end = start;
+  }
+  return 0;
+}
+
+// Appends line to the open regular file so that the file holds whole lines
+// only: a tail without its line break (a kill mid-write) is cut before, and
+// a short write (a full disk, a size limit) is cut back after.
+bool AppendWholeLine(int fd, const std::string& line, std::string& error) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = ErrnoText();
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "it is not a regular file";
+    return false;
+  }
+  off_t end = info.st_size;
+  if (end > 0) {
+    const auto lineEnd = LastLineEnd(fd, end);
+    if (!lineEnd) {
+      error = "cannot read its end: " + ErrnoText();
+      return false;
+    }
+    if (*lineEnd != end && ::ftruncate(fd, *lineEnd) != 0) {
+      error = "cannot cut its broken last line: " + ErrnoText();
+      return false;
+    }
+    end = *lineEnd;
+  }
+  for (std::size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    error = n < 0 ? ErrnoText() : std::string("nothing was written");
+    // The next event must start a line of its own, so the part written goes.
+    if (::ftruncate(fd, end) != 0) error += "; cannot cut the broken line: " + ErrnoText();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string EventOutbox::FormatLine(const ServiceEvent& event, std::chrono::system_clock::time_point sentAt) {
@@ -87,18 +150,20 @@ bool EventOutbox::Append(const fs::path& folder, const std::string& line, std::s
     error = ec.message();
     return false;
   }
-  std::FILE* file = std::fopen((folder / kFileName).c_str(), "ab");
-  if (!file) {
+  // Non-blocking: a pipe in the file's place must not stall the game (it is
+  // refused below, once opened).
+  const int fd = ::open((folder / kFileName).c_str(),
+                        O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  // Flushed per event: a crash later loses nothing already sent.
-  const bool written =
-      std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
-  if (!written) error = std::strerror(errno);
-  const bool closed = std::fclose(file) == 0;
-  if (written && !closed) error = std::strerror(errno);
-  return written && closed;
+  const bool written = AppendWholeLine(fd, line, error);
+  if (::close(fd) != 0 && written) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return written;
 }
 
 }  // namespace game

@@ -5,9 +5,12 @@
 //   {"service":"analytics","event":"OnLevelDone",
 //    "params":{"id":315532800,"last_level":3,"time":42.5},"sent_at":"2020-01-01T00:00:00.000Z"}
 //
-// Numbers stay JSON numbers and parameters keep their order. A write that
-// fails loses its event and logs a warning; further failures stay quiet until
-// a write succeeds again, so a full disk does not flood the log.
+// Numbers stay JSON numbers and parameters keep their order. Every line is
+// whole: a short write (a full disk) is cut back, and a broken last line left
+// by a killed process is cut before the next one. A write that fails loses
+// its event and logs a warning; further failures stay quiet until a write
+// succeeds again, so a full disk does not flood the log. Anything but a
+// regular file in the outbox's place (a pipe) is refused without waiting.
 
 #include <chrono>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"RelativeXdgIsIgnored", "relative/xdg", false, std::nullopt, "home/.local/share/bloom"},
         FolderCase{"OverrideWins", "xdg", true, "chosen/dir", "chosen/dir"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An empty --data-dir would put the saves in the working folder, and a file
+// named as the folder would leave them in memory: both are refused up front.
+TEST(DataFolderProblem, EmptyOrNotAFolderIsRefusedAndFoldersToBeMadeAreFine) {
+  testing::TempFolder folder;
+  const fs::path file = folder / "a file";
+  { std::ofstream(file) << "x"; }
+  ASSERT_TRUE(DataFolderProblem("").has_value());
+  EXPECT_NE(DataFolderProblem("")->find("empty"), std::string::npos);
+  ASSERT_TRUE(DataFolderProblem(file.string()).has_value());
+  EXPECT_NE(DataFolderProblem(file.string())->find(file.string()), std::string::npos);
+  EXPECT_FALSE(DataFolderProblem(folder.path().string()).has_value());
+  EXPECT_FALSE(DataFolderProblem((folder / "not yet" / "made").string()).has_value());
+}
 
 }  // namespace
 }  // namespace bloom

@@ -5,7 +5,11 @@
 #include "game/services/event_outbox.h"
 
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -14,6 +18,7 @@
 #include "game/services/analytics_controller.h"
 #include "game/services/analytics_service.h"
 #include "tests/game/services/services_test_support.h"
+#include "tests/support/child_process.h"
 
 namespace game::testing {
 namespace {
@@ -122,6 +127,68 @@ TEST_F(EventOutboxTest, WritingResumesOnceTheFolderCanBeCreatedAndAFreshFailureW
   block();
   outbox.Send({"analytics", "LostAgain", {}});
   EXPECT_EQ(logged.Count(bloom::LogLevel::Warning, "event outbox"), 2);
+}
+
+std::vector<std::string> EventNames(const std::filesystem::path& file) {
+  std::vector<std::string> names;
+  for (const auto& line : ReadLines(file)) names.push_back(line["event"]);
+  return names;
+}
+
+// A full disk (here a file-size limit, which cuts a write short the same way)
+// must not leave half a line for the next event to be glued to.
+TEST_F(EventOutboxTest, ShortWriteIsCutBackSoTheNextEventStartsItsOwnLine) {
+  const int exitCode = bloom::testing::RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    EventOutbox outbox(folder.path());
+    outbox.Send({"analytics", "First", {}});
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = std::filesystem::file_size(OutboxFile()) + 20;
+    if (setrlimit(RLIMIT_FSIZE, &tight) != 0) return 2;
+    outbox.Send({"analytics", "CutShort", {{"id", 315532800}, {"last_level", 3}}});
+    outbox.Send({"analytics", "NoRoom", {}});
+    if (setrlimit(RLIMIT_FSIZE, &saved) != 0) return 3;
+    outbox.Send({"analytics", "Last", {}});
+    return 0;
+  });
+  ASSERT_EQ(exitCode, 0);
+  EXPECT_THAT(EventNames(OutboxFile()), ElementsAre("First", "Last"));
+}
+
+// A process killed in the middle of a line leaves it broken: the next event
+// cuts it off rather than continue it.
+TEST_F(EventOutboxTest, BrokenLastLineLeftByAKillIsCutBeforeTheNextEvent) {
+  EventOutbox outbox(folder.path());
+  outbox.Send({"analytics", "First", {}});
+  std::ofstream(OutboxFile(), std::ios::app) << R"({"service":"analytics","event":"Tor)";
+  outbox.Send({"analytics", "Next", {}});
+  EXPECT_THAT(EventNames(OutboxFile()), ElementsAre("First", "Next"));
+}
+
+// Opening a pipe for writing waits for a reader: a pipe (or a folder) in the
+// outbox's place is refused at once, with the usual single warning.
+TEST_F(EventOutboxTest, PipeOrFolderInTheOutboxPlaceIsRefusedWithoutWaiting) {
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipe" : "folder");
+    TempFolder place;
+    const std::filesystem::path odd = place.path() / EventOutbox::kFileName;
+    if (pipe)
+      ASSERT_EQ(mkfifo(odd.c_str(), 0644), 0);
+    else
+      std::filesystem::create_directory(odd);
+    const int exitCode = bloom::testing::RunInChild(
+        [&] {
+          bloom::LogCapture log;
+          EventOutbox outbox(place.path());
+          outbox.Send({"analytics", "Lost", {}});
+          outbox.Send({"analytics", "AlsoLost", {}});
+          return log.Count(bloom::LogLevel::Warning, odd.string()) == 1 ? 0 : 1;
+        },
+        10);
+    EXPECT_EQ(exitCode, 0);
+  }
 }
 
 }  // namespace
