@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "engine/audio/audio_registration.h"
 #include "engine/liquid/liquid_registration.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_registration.h"
@@ -7,6 +8,7 @@
 #include "game/play/play_registration.h"
 #include "game/services/services_registration.h"
 #include "game/terrain/terrain_registration.h"
+#include "game/ui/sound_registration.h"
 
 namespace app {
 
@@ -18,10 +20,13 @@ void RegisterEverything() {
   bloom::RegisterRenderComponents();
   bloom::RegisterPhysicsComponents();
   bloom::RegisterLiquidComponents();
+  bloom::RegisterAudioResources();
+  bloom::RegisterAudioComponents();
   game::RegisterPlayComponents();
   game::RegisterServiceComponents();
   game::RegisterTerrainComponents();
   game::RegisterInputComponents();
+  game::RegisterSoundComponents();
 }
 
 }  // namespace app
