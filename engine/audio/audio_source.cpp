@@ -46,7 +46,6 @@ std::optional<AudioSource::Voice> AudioSource::StartVoice(const std::shared_ptr<
 void AudioSource::Play() {
   if (main_)
     if (AudioModule* audio = AudioModule::Current()) audio->backend().Stop(main_->id);
-  main_.reset();
   main_ = StartVoice(clip, loop, 1);
 }
 
