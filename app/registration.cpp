@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "engine/audio/audio_registration.h"
 #include "engine/liquid/liquid_registration.h"
 #include "engine/media/media_registration.h"
 #include "engine/physics/physics_components.h"
@@ -8,6 +9,7 @@
 #include "game/play/play_registration.h"
 #include "game/services/services_registration.h"
 #include "game/terrain/terrain_registration.h"
+#include "game/ui/sound_registration.h"
 
 namespace app {
 
@@ -21,10 +23,13 @@ void RegisterEverything() {
   bloom::RegisterLiquidComponents();
   bloom::RegisterMediaResources();
   bloom::RegisterMediaComponents();
+  bloom::RegisterAudioResources();
+  bloom::RegisterAudioComponents();
   game::RegisterPlayComponents();
   game::RegisterServiceComponents();
   game::RegisterTerrainComponents();
   game::RegisterInputComponents();
+  game::RegisterSoundComponents();
 }
 
 }  // namespace app

@@ -67,8 +67,12 @@ void Lifecycle::DisableComponent(Component& c) {
 
 void Lifecycle::Activate(GameObject& object) {
   // Wake and enable this object's components, then its active children's.
-  for (size_t i = 0; i < object.components_.size(); ++i) {
-    Component* c = object.components_[i].get();
+  // A component that removes itself in Awake leaves the list: walk a copy, so
+  // the one after it still wakes. Ones added meanwhile woke when added.
+  std::vector<Component*> components;
+  components.reserve(object.components_.size());
+  for (const auto& owned : object.components_) components.push_back(owned.get());
+  for (Component* c : components) {
     if (!c->alive() || !object.activeInHierarchy()) continue;
     if (!c->awoken_) {
       c->awoken_ = true;

@@ -5,6 +5,7 @@
 #include "engine/core/reflect.h"
 #include "game/play/signals.h"
 #include "game/play/tween.h"
+#include "game/ui/sound_manager.h"
 
 namespace game {
 namespace {
@@ -50,6 +51,7 @@ void BlossomEffect::Play() {
   bloom::Handle<bloom::GameObject> effect = particles;
   StartRoutine(TweenAlpha(blowImage, 1.0f, kFadeSeconds, [effect] {
     if (effect) effect->SetActive(true);
+    SoundManager::FullBlossom();
   }));
 }
 

@@ -6,6 +6,7 @@
 #include "game/play/play_random.h"
 #include "game/play/signals.h"
 #include "game/play/tween.h"
+#include "game/ui/sound_manager.h"
 
 namespace game {
 namespace {
@@ -40,6 +41,7 @@ void Tree::Start() {
 }
 
 void Tree::OnWaterDrop() {
+  SoundManager::WaterDrop();
   ++dropCount_;
   if (dropCount_ > leafsBound && state_ == TreeStates::start) {
     ShowLeafs();
@@ -73,6 +75,7 @@ void Tree::OnFrowerBlossom() {
     StartRoutine(TweenLocalScale(flower, kFlowerScale, kFlowerGrowSeconds));
   }
   if (signalBus) signalBus->Fire<SignalFlowerBlossom>();
+  SoundManager::FlowerBlossom();
 }
 
 void Tree::OnTreeBlossom() {

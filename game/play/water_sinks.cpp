@@ -8,6 +8,7 @@
 #include "game/play/level_loader.h"
 #include "game/play/signals.h"
 #include "game/play/steam_pool.h"
+#include "game/ui/sound_manager.h"
 
 namespace game {
 namespace {
@@ -51,6 +52,7 @@ void RedObject::OnContactStart(const bloom::Contact& contact) {
   bloom::GameObject* particle = TakeParticle(contact);
   if (!particle) return;
   SteamPool::Steam(particle->transform().position());
+  SoundManager::Steam();
   bloom::Destroy(particle);
   FireOrComplain<SignalWaterFail>(signalBus, "RedObject");
 }

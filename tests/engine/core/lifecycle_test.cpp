@@ -75,6 +75,18 @@ TEST_F(HookOrderTest, ComponentsOnInactiveObjectsWakeOnFirstActivation) {
   EXPECT_THAT(TakeJournal(), ElementsAre("Parent:Start", "Child:Start", "Parent:Update", "Child:Update"));
 }
 
+TEST_F(HookOrderTest, AComponentRemovingItselfInAwakeLetsTheNextOneOnItsObjectWake) {
+  GameObject* o = scene().CreateObject("Shared");
+  o->SetActive(false);
+  o->AddComponent<Probe>("Leaver",
+                         ProbeHooks{.awake = [](Probe& p) { Engine::Current().DestroyImmediate(&p); }});
+  o->AddComponent<Probe>("Stayer");
+  o->SetActive(true);
+  EXPECT_THAT(TakeJournal(),
+              ElementsAre("Leaver:Awake", "Leaver:OnDestroy", "Stayer:Awake", "Stayer:OnEnable"));
+  EXPECT_EQ(o->components().size(), 1u);
+}
+
 TEST_F(HookOrderTest, DisabledComponentWakesButNeitherEnablesNorStartsUntilEnabled) {
   GameObject* o = scene().CreateObject("O");
   o->SetActive(false);
