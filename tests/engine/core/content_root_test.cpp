@@ -2,10 +2,10 @@
 // under share/bloom/content when installed, else the source tree's folder.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/resources.h"
 
