@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input_module.h"
 #include "engine/input/replay.h"
+#include "engine/media/link_opener.h"
 #include "engine/render/display.h"
 #include "engine/render/render_module.h"
 #include "engine/store/data_folder.h"
@@ -94,7 +95,10 @@ DisplayChoice ChooseDisplay(const Options& o) {
       choice.headless = choice.fellBackToHeadless = true;
     }
   }
-  if (choice.headless) choice.display = bloom::CreateHeadlessDisplay();
+  if (choice.headless)
+    choice.display = bloom::CreateHeadlessDisplay();
+  else
+    bloom::UseSystemLinkHandler();  // headless runs only log the links they would open
   if (o.replayFile && !choice.headless)
     bloom::log::Warning("--replay drives headless runs; the window takes live input");
   return choice;
