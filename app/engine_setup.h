@@ -1,5 +1,5 @@
 #pragma once
-// The engine as the game runs it: injection, input, physics and rendering, in
+// The engine as the game runs it: injection, input, UI routing, physics and rendering, in
 // the order their frame hooks must run. Shared by the executable, the level
 // benchmarks and end-to-end tests.
 

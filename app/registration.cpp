@@ -3,6 +3,7 @@
 #include "engine/liquid/liquid_registration.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_registration.h"
+#include "engine/ui/ui_registration.h"
 #include "game/input/input_registration.h"
 #include "game/play/play_registration.h"
 #include "game/services/services_registration.h"
@@ -18,6 +19,7 @@ void RegisterEverything() {
   bloom::RegisterRenderComponents();
   bloom::RegisterPhysicsComponents();
   bloom::RegisterLiquidComponents();
+  bloom::RegisterUiComponents();
   game::RegisterPlayComponents();
   game::RegisterServiceComponents();
   game::RegisterTerrainComponents();

@@ -35,6 +35,13 @@ class InputState {
   bool windowCloseRequested() const { return closeRequested_; }
   // The pointer events applied this frame, in order (what a recording stores).
   const std::vector<PointerEvent>& events() const { return events_; }
+  // Presses that the user interface took: the game's pointer handling leaves
+  // them alone from their down to their up. A claim lasts until the same
+  // pointer goes down again.
+  bool mousePressClaimed() const { return mouseClaimed_; }
+  bool touchClaimed(int fingerId) const;
+  void ClaimMousePress() { mouseClaimed_ = true; }
+  void ClaimTouch(int fingerId);
 
   // Called by input sources.
   void BeginFrame();
@@ -50,6 +57,8 @@ class InputState {
   std::vector<Touch> touches_;
   std::vector<Key> keys_;
   std::vector<PointerEvent> events_;
+  bool mouseClaimed_ = false;
+  std::vector<int> claimedTouches_;
   bool closeRequested_ = false;
 };
 

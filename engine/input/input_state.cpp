@@ -17,11 +17,20 @@ void InputState::BeginFrame() {
 
 void InputState::PressKey(Key k) { keys_.push_back(k); }
 
+bool InputState::touchClaimed(int fingerId) const {
+  return std::find(claimedTouches_.begin(), claimedTouches_.end(), fingerId) != claimedTouches_.end();
+}
+
+void InputState::ClaimTouch(int fingerId) {
+  if (!touchClaimed(fingerId)) claimedTouches_.push_back(fingerId);
+}
+
 void InputState::Apply(const PointerEvent& e) {
   events_.push_back(e);
   using K = PointerEvent::Kind;
   switch (e.kind) {
     case K::MouseDown:
+      mouseClaimed_ = false;
       mouseWentDown_ = true;
       mouseHeld_ = true;
       mousePosition_ = e.position;
@@ -35,6 +44,8 @@ void InputState::Apply(const PointerEvent& e) {
       mousePosition_ = e.position;
       break;
     case K::TouchDown:
+      std::erase(claimedTouches_, e.fingerId);
+      [[fallthrough]];
     case K::TouchMove: {
       auto it = std::find_if(touches_.begin(), touches_.end(),
                              [&](const Touch& t) { return t.fingerId == e.fingerId; });
