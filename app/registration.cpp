@@ -8,6 +8,7 @@
 #include "game/play/play_registration.h"
 #include "game/services/services_registration.h"
 #include "game/terrain/terrain_registration.h"
+#include "game/ui/ui_registration.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ void RegisterEverything() {
   game::RegisterServiceComponents();
   game::RegisterTerrainComponents();
   game::RegisterInputComponents();
+  game::RegisterGameUiComponents();
 }
 
 }  // namespace app

@@ -25,6 +25,7 @@
 #include "game/play/level_session.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/player_data.h"
+#include "game/ui/play_scene_ui.h"
 
 namespace app {
 namespace {
@@ -157,16 +158,12 @@ int Run(const Options& o, const std::string& executablePath) {
     engine.Frame(dt);
     ++frames;
     const bloom::InputState& in = input.state();
-    if (in.windowCloseRequested() || in.KeyPressed(bloom::Key::Escape)) engine.RequestQuit();
+    // In the play scene Esc, R and N are its buttons' keys (PlaySceneUI); elsewhere Esc quits.
+    const bool playSceneKeys = engine.FindObjectOfType<game::PlaySceneUI>() != nullptr;
+    if (in.windowCloseRequested() || (in.KeyPressed(bloom::Key::Escape) && !playSceneKeys))
+      engine.RequestQuit();
     if (in.KeyPressed(bloom::Key::F11)) render.ToggleFullscreen();
     if (in.KeyPressed(bloom::Key::F3)) overlay->visible = !overlay->visible;
-    if (in.KeyPressed(bloom::Key::R)) engine.LoadScene(kPlayScene);
-    if ((in.KeyPressed(bloom::Key::N) || in.KeyPressed(bloom::Key::Right)) && NextLevelAfterWin() > 0) {
-      // What the next button does after a win: the next level becomes the one to play.
-      StoreLevelToPlay(NextLevelAfterWin());
-      game::LevelSession::Reset();
-      engine.LoadScene(kPlayScene);
-    }
     if (o.screenshotEvery > 0 && frames % o.screenshotEvery == 0 && o.screenshotDir) {
       fs::create_directories(*o.screenshotDir);
       char name[32];
