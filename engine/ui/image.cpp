@@ -68,7 +68,7 @@ void Image::Draw(UiPainter& painter, float groupAlpha) {
 void Image::Reflect(Reflector& r) {
   r("sprite", sprite);
   r("color", color);
-  r("type", type);
+  r("imageType", type);
   r("sliceBorder", sliceBorder);
   r("sliceScale", sliceScale);
   r("preserveAspect", preserveAspect);

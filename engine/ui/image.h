@@ -12,6 +12,7 @@
 
 namespace bloom {
 
+// Content names the kind "imageType" ("type" names the component).
 enum class ImageType { simple = 0, sliced = 1 };
 
 class Image : public Graphic {

@@ -22,7 +22,11 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 
 void Toggle::ShowState() {
   const std::shared_ptr<Sprite>& look = isOn_ ? onSprite : offSprite;
-  if (look) SetNormalSprite(look);
+  if (!look) return;
+  if (Image* image = stateImage.get())
+    image->sprite = look;
+  else
+    SetNormalSprite(look);
 }
 
 void Toggle::Reflect(Reflector& r) {
@@ -30,6 +34,7 @@ void Toggle::Reflect(Reflector& r) {
   r("isOn", isOn_);
   r("onSprite", onSprite);
   r("offSprite", offSprite);
+  r("stateImage", stateImage);
 }
 
 }  // namespace bloom

@@ -1,9 +1,11 @@
 #pragma once
-// An on/off switch: a click flips it. The image on its object shows onSprite
-// or offSprite; change listeners hear every change of the state.
+// An on/off switch: a click flips it. Its state image (an image of its own,
+// such as an icon over the switch's background; else the image on its
+// object) shows onSprite or offSprite; change listeners hear every change.
 
 #include <memory>
 
+#include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 
 namespace bloom {
@@ -13,6 +15,7 @@ class Toggle : public Selectable {
   UiEvent<bool> onValueChanged;
   std::shared_ptr<Sprite> onSprite;
   std::shared_ptr<Sprite> offSprite;
+  Handle<Image> stateImage;
 
   bool isOn() const { return isOn_; }
   // Changes the state and, when it changed, tells the listeners.
