@@ -9,6 +9,7 @@ packages=(
   libbox2d-dev libcgal-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core python3
+  xvfb xdotool imagemagick
 )
 
 missing=()
