@@ -25,6 +25,8 @@
 #include "game/play/level_session.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/levels_pack_manager.h"
+#include "game/progress/player_data.h"
+#include "game/ui/play_scene_ui.h"
 
 namespace app {
 namespace {
@@ -128,18 +130,13 @@ struct LoopResult {
   double seconds = 0;  // real time
 };
 
-// What the keys do in the window (a headless run has none).
+// What the keys do in the window (a headless run has none). In the play scene
+// Esc, R and N are its buttons' keys (PlaySceneUI); elsewhere Esc quits.
 void HandleKeys(const bloom::InputState& in, Game& g) {
-  if (in.windowCloseRequested() || in.KeyPressed(bloom::Key::Escape)) g.engine.RequestQuit();
+  const bool playSceneKeys = g.engine.FindObjectOfType<game::PlaySceneUI>() != nullptr;
+  if (in.windowCloseRequested() || (in.KeyPressed(bloom::Key::Escape) && !playSceneKeys)) g.engine.RequestQuit();
   if (in.KeyPressed(bloom::Key::F11)) g.render->ToggleFullscreen();
   if (in.KeyPressed(bloom::Key::F3)) g.overlay->visible = !g.overlay->visible;
-  if (in.KeyPressed(bloom::Key::R)) g.engine.LoadScene(kPlayScene);
-  if ((in.KeyPressed(bloom::Key::N) || in.KeyPressed(bloom::Key::Right)) && NextLevelAfterWin() > 0) {
-    // What the next button does after a win: the next level becomes the one to play.
-    StoreLevelToPlay(NextLevelAfterWin());
-    game::LevelSession::Reset();
-    g.engine.LoadScene(kPlayScene);
-  }
 }
 
 void SaveScreenshotIfDue(const Options& o, int frames, Game& g) {

@@ -21,9 +21,15 @@
 #include "engine/render/render_module.h"
 #include "engine/render/render_registration.h"
 #include "engine/store/store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_registration.h"
+#include "game/play/game_controller.h"
 #include "game/play/level_loader.h"
 #include "game/play/play_registration.h"
 #include "game/progress/player_data.h"
+#include "game/ui/stars_panel.h"
+#include "game/ui/ui_registration.h"
+#include "game/ui/win_dialog.h"
 
 namespace game {
 namespace {
@@ -41,6 +47,8 @@ void RegisterOnce() {
   bloom::RegisterPhysicsComponents();
   bloom::RegisterLiquidComponents();
   RegisterPlayComponents();
+  bloom::RegisterUiComponents();
+  RegisterGameUiComponents();
 }
 
 LevelShape Shape(const char* prefab, bloom::Vec3 position, float degrees = 0) {
@@ -138,16 +146,38 @@ class FlowingLevel {
   int recycled_ = 0;
 };
 
-void RunFrames(benchmark::State& state, bool drawWater) {
+// The play scene's interface: switched off, or the top bar with the win
+// dialog open and its stars flying in again and again.
+enum class Interface { off, winDialog };
+
+void RunFrames(benchmark::State& state, bool drawWater, Interface ui = Interface::off) {
   FlowingLevel level(static_cast<int>(state.range(0)));
   if (auto* water = level.engine().FindObjectOfType<bloom::MetaballRenderer>()) water->SetEnabled(drawWater);
-  for (auto _ : state) level.Frame();
+  bloom::Canvas* canvas = level.engine().FindObjectOfType<bloom::Canvas>();
+  WinDialog* dialog = WinDialog::instance();
+  if (!canvas || !dialog) {
+    state.SkipWithError("the play scene has no interface");
+    return;
+  }
+  canvas->SetEnabled(ui != Interface::off);
+  if (ui == Interface::winDialog) GameController::instance()->stars = 3;
+  int frame = 0;
+  for (auto _ : state) {
+    if (ui == Interface::winDialog && frame++ % 180 == 0) {
+      for (const auto& star : dialog->starsPanel->goldStars) star->SetOpacity(0);
+      dialog->Show(true);
+    }
+    level.Frame();
+  }
   state.counters["particles"] =
       static_cast<double>(bloom::LiquidParticle::EnabledIn(level.engine().activeScene()).size());
 }
 
 void BM_PlayFrame(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_PlayFrame)->Arg(400)->Unit(benchmark::kMillisecond);
+
+void BM_PlayFrameWithUI(benchmark::State& state) { RunFrames(state, true, Interface::winDialog); }
+BENCHMARK(BM_PlayFrameWithUI)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_PlayFrameWithoutWaterDrawing(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_PlayFrameWithoutWaterDrawing)->Arg(400)->Unit(benchmark::kMillisecond);
