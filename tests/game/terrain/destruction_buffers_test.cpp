@@ -30,7 +30,7 @@ class BufferTest : public TerrainTest {
   Destruction2D* second = nullptr;
 };
 
-TEST_F(BufferTest, PooledBuffersAreNamedAndPlacedByTheRunningCount) {
+TEST_F(BufferTest, PooledBuffersAreNamedByTheRunningCountAndPlacedByTheirSlot) {
   const int before = Destruction2DBuffer::count();
   MakeTwo();
   ASSERT_EQ(Destruction2DBuffer::count(), before + 2) << "one buffer per object in the first frame";
@@ -39,7 +39,8 @@ TEST_F(BufferTest, PooledBuffersAreNamedAndPlacedByTheRunningCount) {
   for (int i = 0; i < 2; ++i) {
     const bloom::GameObject& o = buffers[i]->gameObject();
     EXPECT_EQ(o.name(), "Buffer (" + std::to_string(before + i + 1) + ")");
-    EXPECT_EQ(o.transform().position(), bloom::Vec3(200.0f * (before + i), 0, -1000));
+    EXPECT_EQ(o.transform().position(), bloom::Vec3(200.0f * i, 0, -1000));
+    EXPECT_EQ(buffers[i]->slot, i);
     ASSERT_NE(o.parent(), nullptr);
     EXPECT_EQ(o.parent()->name(), "Destruction 2D Manager");
     EXPECT_EQ(o.parent()->GetComponent<Destruction2DManager>(), Destruction2DManager::instance());
@@ -89,7 +90,7 @@ TEST_F(BufferTest, FreeBuffersRetireAfterTheIdleTimeAndTheCountGoesOn) {
   ASSERT_EQ(Destruction2DBuffer::GetList().size(), 1u);
   const bloom::GameObject& fresh = Destruction2DBuffer::GetList().front()->gameObject();
   EXPECT_EQ(fresh.name(), "Buffer (" + std::to_string(count + 1) + ")");
-  EXPECT_EQ(fresh.transform().position(), bloom::Vec3(200.0f * count, 0, -1000));
+  EXPECT_EQ(fresh.transform().position(), bloom::Vec3(0, 0, -1000)) << "the first slot is free again";
 }
 
 TEST_F(BufferTest, TheManagersIdleTimeGoesIntoNewBuffers) {
