@@ -28,7 +28,7 @@ void CutController::Start() {
     bloom::log::Error("CutController: the scene has no signal bus (is a GameInstaller in the scene?)");
     return;
   }
-  signalBus->Subscribe<SignalTouch>([this](const SignalTouch& touch) { OnSignalTouch(touch); });
+  signalBus->Subscribe<SignalTouch>(*this, [this](const SignalTouch& touch) { OnSignalTouch(touch); });
 }
 
 void CutController::BuildCutter() {

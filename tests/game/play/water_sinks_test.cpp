@@ -30,8 +30,8 @@ class SinkTest : public PlayTest {
   SinkTest() {
     engine.ResetActiveScene("Sinks");
     engine.activeScene().CreateObject("Installer")->AddComponent<game::GameInstaller>();
-    bus().Subscribe<game::SignalWaterDrop>([this] { ++drops; });
-    bus().Subscribe<game::SignalWaterFail>([this] { ++fails; });
+    bus().Subscribe<game::SignalWaterDrop>(listener, [this] { ++drops; });
+    bus().Subscribe<game::SignalWaterFail>(listener, [this] { ++fails; });
   }
 
   GameObject* Copy(const std::string& prefab, bloom::Vec3 position = {}) {
