@@ -26,8 +26,10 @@ std::vector<SignalBus::Subscription>* SignalBus::Subscribers(const std::type_inf
   return &it->second;
 }
 
-void SignalBus::Add(const std::type_info& type, const Object& owner, std::function<void(const void*)> handler) {
-  if (auto* list = Subscribers(type, "subscribe to")) list->push_back({owner.lifeToken(), std::move(handler)});
+void SignalBus::Add(const std::type_info& type, const Object& owner,
+                    std::function<void(const void*)> handler) {
+  if (auto* list = Subscribers(type, "subscribe to"))
+    list->push_back({owner.lifeToken(), std::move(handler)});
 }
 
 void SignalBus::Deliver(const std::type_info& type, const void* record) {
@@ -55,7 +57,8 @@ void SignalBus::DropDeadSubscriptions(std::vector<Subscription>& list) {
 size_t SignalBus::LiveCount(const std::type_info& type) const {
   auto it = declared_.find(std::type_index(type));
   if (it == declared_.end()) return 0;
-  return std::count_if(it->second.begin(), it->second.end(), [](const Subscription& s) { return s.owner->alive; });
+  return std::count_if(it->second.begin(), it->second.end(),
+                       [](const Subscription& s) { return s.owner->alive; });
 }
 
 }  // namespace bloom

@@ -32,7 +32,8 @@ class SignalBus {
 
   template <class S>
   void Subscribe(const Object& owner, std::function<void(const S&)> handler) {
-    Add(typeid(S), owner, [h = std::move(handler)](const void* record) { h(*static_cast<const S*>(record)); });
+    Add(typeid(S), owner,
+        [h = std::move(handler)](const void* record) { h(*static_cast<const S*>(record)); });
   }
   template <class S>
   void Subscribe(const Object& owner, std::function<void()> handler) {

@@ -72,7 +72,8 @@ void InputSceneTest::ListenToPointer(bool strokes) {
   bus().Subscribe<game::InputDownSignal>(listener, [record](const game::InputDownSignal& s) { record(s); });
   bus().Subscribe<game::InputMoveSignal>(listener, [record](const game::InputMoveSignal& s) { record(s); });
   bus().Subscribe<game::InputUpSignal>(listener, [record](const game::InputUpSignal& s) { record(s); });
-  if (strokes) bus().Subscribe<game::SignalTouch>(listener, [record](const game::SignalTouch& s) { record(s); });
+  if (strokes)
+    bus().Subscribe<game::SignalTouch>(listener, [record](const game::SignalTouch& s) { record(s); });
 }
 
 void InputSceneTest::Mouse(bloom::PointerEvent::Kind kind, bloom::Vec2 world) {

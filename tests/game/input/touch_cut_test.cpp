@@ -36,7 +36,8 @@ class StrokeTest : public InputSceneTest {
     Frames();  // subscriptions happen before the first frame
   }
   void ListenToSegments() {
-    bus().Subscribe<game::SignalTouch>(listener, [this](const game::SignalTouch& s) { heard.push_back(Describe(s)); });
+    bus().Subscribe<game::SignalTouch>(listener,
+                                       [this](const game::SignalTouch& s) { heard.push_back(Describe(s)); });
   }
   void Down(Vec2 p) { bus().Fire(game::InputDownSignal{p}); }
   void Move(Vec2 p) { bus().Fire(game::InputMoveSignal{p}); }
