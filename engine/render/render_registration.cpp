@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/registry.h"
@@ -75,7 +76,9 @@ std::optional<json> ReadDescription(const fs::path& file, LoadContext& ctx, cons
     ctx.Error("", "cannot read file");
     return std::nullopt;
   }
-  json d = json::parse(*doc, nullptr, false);
+  auto parsed = ParseJsonText(*doc, file.string());
+  if (!parsed) return std::nullopt;
+  json d = std::move(*parsed);
   if (!d.is_object()) {
     ctx.Error("", std::string("a ") + kind + " description must be one JSON object");
     return std::nullopt;

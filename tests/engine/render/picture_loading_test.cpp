@@ -113,7 +113,8 @@ TEST_F(PictureLoading, DescriptionsWithoutAPictureGiveNoSprite) {
   const Case cases[] = {
       {"noimage", R"({"width": 4})", "setting 'image'"},
       {"missing", R"({"image": "Art/nothing"})", "no picture 'Art/nothing'"},
-      {"broken", R"({"image": )", "one JSON object"},
+      {"broken", R"({"image": )", "broken.sprite.json: malformed JSON"},
+      {"list", R"([1])", "one JSON object"},
       {"escape", R"({"image": "../outside.png"})", "refused"},
   };
   for (const Case& c : cases) {
