@@ -37,6 +37,11 @@ void CutController::BuildCutter() {
                       " is too small for a half circle; using " + std::to_string(kDefaultEdgeCount));
     edgeCount = kDefaultEdgeCount;
   }
+  if (edgeCount > kMaxEdgeCount) {
+    bloom::log::Warning("CutController: edgeCount " + std::to_string(edgeCount) + " is above the limit of " +
+                        std::to_string(kMaxEdgeCount) + "; using " + std::to_string(kMaxEdgeCount));
+    edgeCount = kMaxEdgeCount;
+  }
   if (!std::isfinite(polygonSize) || polygonSize <= 0) {
     bloom::log::Error("CutController: polygonSize " + std::to_string(polygonSize) +
                       " is not a positive radius; using " + std::to_string(kDefaultRadius));

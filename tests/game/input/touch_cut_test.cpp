@@ -141,6 +141,16 @@ TEST_F(CutTest, BadCutterSettingsAreLoggedAndReplacedByTheDefaults) {
   EXPECT_NEAR(cutter->handed[0].GetBounds().yMax(), 1, 1e-5);
 }
 
+TEST_F(CutTest, AnEdgeCountAboveTheLimitIsLoweredWithAWarning) {
+  bloom::LogCapture log;
+  cutter->edgeCount = 100000000;
+  bus().Fire(game::SignalTouch{{0, 0}, {0, 0}});
+  EXPECT_EQ(log.Count(bloom::LogLevel::Warning, "edgeCount 100000000"), 1);
+  EXPECT_EQ(cutter->edgeCount, game::CutController::kMaxEdgeCount);
+  ASSERT_EQ(cutter->handed.size(), 1u);
+  EXPECT_EQ(cutter->handed[0].points().size(), 2u * game::CutController::kMaxEdgeCount);
+}
+
 TEST_F(CutTest, CutterFollowsChangedSettings) {
   cutter->edgeCount = 8;
   cutter->polygonSize = 0.5f;
