@@ -1,0 +1,229 @@
+#include "engine/liquid/internal/fluid_solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bloom {
+namespace {
+
+constexpr int kWallSamples = 64;
+constexpr float kMaxCompression = 0.5f;
+
+}  // namespace
+
+FluidSolver::FluidSolver(const FluidSettings& settings) : settings_(settings) {
+  settings_.substeps = std::max(1, settings_.substeps);
+  settings_.iterations = std::max(1, settings_.iterations);
+  h_ = settings_.kernelRadius;
+  h2_ = h_ * h_;
+  poly6_ = 4.0f / (kPi * std::pow(h_, 8.0f));
+  spiky_ = -30.0f / (kPi * std::pow(h_, 5.0f));
+  // Rest density: what a drop feels inside a hexagonal packing at the rest
+  // spacing. The mass is chosen so that it reads 1.
+  const float s = settings_.restSpacing;
+  const int reach = static_cast<int>(std::ceil(h_ / s)) + 1;
+  float sum = 0;
+  for (int j = -2 * reach; j <= 2 * reach; ++j)
+    for (int i = -2 * reach; i <= 2 * reach; ++i) {
+      const Vec2 p{(static_cast<float>(i) + 0.5f * static_cast<float>(j & 1)) * s,
+                   static_cast<float>(j) * s * 0.8660254f};
+      const float r2 = p.LengthSquared();
+      if (r2 < h2_) sum += Kernel(r2);
+    }
+  mass_ = 1.0f / sum;
+  restDensity_ = 1;
+  // A wall as rows of particles at the rest packing beyond its surface, the
+  // first half a row deep, each row's kernel sum taken along its length.
+  const float row = s * 0.8660254f;
+  wallTable_.resize(kWallSamples + 1);
+  for (int k = 0; k <= kWallSamples; ++k) {
+    const float d = h_ * static_cast<float>(k) / kWallSamples;
+    float w = 0;
+    for (float y = d + 0.5f * row; y < h_; y += row) {
+      const float reach = std::sqrt(h2_ - y * y);
+      constexpr int kSteps = 32;
+      float line = 0;
+      for (int i = 0; i < kSteps; ++i) {
+        const float x = -reach + (static_cast<float>(i) + 0.5f) * (2 * reach / kSteps);
+        line += Kernel(x * x + y * y);
+      }
+      w += line * (2 * reach / kSteps) / s;
+    }
+    wallTable_[k] = w * mass_;
+  }
+}
+
+float FluidSolver::WallDensity(float d, float& slope) const {
+  const float step = h_ / kWallSamples;
+  const float t = std::clamp(d, 0.0f, h_) / step;
+  const int k = std::min(static_cast<int>(t), kWallSamples - 1);
+  // Inside the wall it pushes as hard as at its surface.
+  slope = d >= h_ ? 0.0f : (wallTable_[k + 1] - wallTable_[k]) / step;
+  return wallTable_[k] + (wallTable_[k + 1] - wallTable_[k]) * (t - static_cast<float>(k));
+}
+
+float FluidSolver::Kernel(float r2) const {
+  const float d = h2_ - r2;
+  return d > 0 ? poly6_ * d * d * d : 0.0f;
+}
+
+float FluidSolver::KernelGradient(float r) const {
+  const float d = h_ - r;
+  return d > 0 ? spiky_ * d * d : 0.0f;
+}
+
+int FluidSolver::Add(Vec2 position, Vec2 velocity) {
+  position_.push_back(position);
+  velocity_.push_back(velocity);
+  return static_cast<int>(position_.size()) - 1;
+}
+
+void FluidSolver::RemoveSwap(int index) {
+  position_[index] = position_.back();
+  velocity_[index] = velocity_.back();
+  position_.pop_back();
+  velocity_.pop_back();
+}
+
+void FluidSolver::Step(float dt, Vec2 gravity, FluidBoundary& boundary) {
+  if (position_.empty() || !(dt > 0)) return;
+  const float sub = dt / static_cast<float>(settings_.substeps);
+  for (int s = 0; s < settings_.substeps; ++s) Substep(sub, gravity, boundary);
+  grid_.Build(position_, h_);
+}
+
+void FluidSolver::Substep(float dt, Vec2 gravity, FluidBoundary& boundary) {
+  const size_t n = position_.size();
+  predicted_.resize(n);
+  const float maxSpeed = settings_.maxSpeed;
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 v = velocity_[i] + gravity * dt;
+    const float speed2 = v.LengthSquared();
+    if (speed2 > maxSpeed * maxSpeed) v = v * (maxSpeed / std::sqrt(speed2));
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) v = {};
+    velocity_[i] = v;
+    predicted_[i] = position_[i] + v * dt;
+  }
+  boundary.Sweep(position_, predicted_);
+  grid_.Build(predicted_, h_);
+  walls_.clear();
+  boundary.BeginSubstep(*this, dt, walls_);
+  FindNeighbours();
+  for (int it = 0; it < settings_.iterations; ++it) {
+    Relax(boundary);
+    boundary.Project(*this, predicted_);
+  }
+  const float inverseDt = 1.0f / dt;
+  for (size_t i = 0; i < n; ++i) velocity_[i] = (predicted_[i] - position_[i]) * inverseDt;
+  ApplyViscosity();
+  position_.swap(predicted_);
+}
+
+void FluidSolver::FindNeighbours() {
+  const size_t n = predicted_.size();
+  neighbourStart_.assign(n + 1, 0);
+  neighbours_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 p = predicted_[i];
+    grid_.ForEachInBox(p - Vec2{h_, h_}, p + Vec2{h_, h_}, [&](int j) {
+      if (static_cast<size_t>(j) != i && (predicted_[j] - p).LengthSquared() < h2_) neighbours_.push_back(j);
+    });
+    neighbourStart_[i + 1] = static_cast<int>(neighbours_.size());
+  }
+}
+
+// One Jacobi sweep of the density constraints: each particle's density over
+// rest density, clamped below at 1 so that a free surface does not pull
+// particles together, is driven back to 1 by moving it and its neighbours
+// along the constraint's gradient.
+void FluidSolver::Relax(FluidBoundary& boundary) {
+  const size_t n = predicted_.size();
+  density_.resize(n);
+  lambda_.resize(n);
+  correction_.resize(n);
+  wallGradient_.resize(walls_.size());
+  const float self = Kernel(0);
+  size_t wall = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 p = predicted_[i];
+    float rho = self;
+    Vec2 gradSelf{};
+    float gradSum = 0;
+    float wallRho = 0;
+    for (; wall < walls_.size() && walls_[wall].particle == static_cast<int>(i); ++wall) {
+      Vec2 normal;
+      const float d = boundary.WallDistance(walls_[wall].wall, p, normal);
+      float slope;
+      wallRho += WallDensity(d, slope);
+      wallGradient_[wall] = normal * slope;
+      gradSelf += wallGradient_[wall];
+    }
+    for (int k = neighbourStart_[i]; k < neighbourStart_[i + 1]; ++k) {
+      const Vec2 d = p - predicted_[neighbours_[k]];
+      const float r2 = d.LengthSquared();
+      rho += Kernel(r2);
+      const float r = std::sqrt(r2);
+      if (r > 1e-6f) {
+        const Vec2 g = d * (mass_ * KernelGradient(r) / r);
+        gradSelf += g;
+        gradSum += g.LengthSquared();
+      }
+    }
+    rho = rho * mass_ + wallRho;
+    density_[i] = rho;
+    // Bounded above too: a particle crushed into a corner must not fling its neighbours.
+    const float c = std::clamp(rho - 1.0f, 0.0f, kMaxCompression);
+    gradSum += gradSelf.LengthSquared();
+    lambda_[i] = -c / (gradSum + settings_.relaxation);
+  }
+  const float maxMove = 0.5f * settings_.restSpacing;
+  wall = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 p = predicted_[i];
+    Vec2 move{};
+    // The wall mirrors the particle's own pressure back at it.
+    for (; wall < walls_.size() && walls_[wall].particle == static_cast<int>(i); ++wall) {
+      const Vec2 push = wallGradient_[wall] * (2 * lambda_[i]);
+      if (push.LengthSquared() > 0) move += push * boundary.ShareWallPush(walls_[wall].wall, p, push);
+    }
+    for (int k = neighbourStart_[i]; k < neighbourStart_[i + 1]; ++k) {
+      const int j = neighbours_[k];
+      const Vec2 d = p - predicted_[j];
+      const float r = d.Length();
+      if (r <= 1e-6f) {
+        // Two particles on one spot: part them, opposite ways along a direction fixed by the pair.
+        const size_t lo = std::min(i, static_cast<size_t>(j)), hi = std::max(i, static_cast<size_t>(j));
+        const float a = static_cast<float>((lo * 7 + hi * 13) % 16) * (kPi / 8);
+        const float away = (i == lo ? 0.01f : -0.01f) * settings_.restSpacing;
+        move += Vec2{std::cos(a), std::sin(a)} * away;
+        continue;
+      }
+      move += d * ((lambda_[i] + lambda_[j]) * mass_ * KernelGradient(r) / r);
+    }
+    const float length2 = move.LengthSquared();
+    if (length2 > maxMove * maxMove) move = move * (maxMove / std::sqrt(length2));
+    correction_[i] = move;
+  }
+  for (size_t i = 0; i < n; ++i) predicted_[i] += correction_[i];
+}
+
+// XSPH: each particle takes a share of the velocity differences to its
+// neighbours, which damps the noise of the position corrections.
+void FluidSolver::ApplyViscosity() {
+  const size_t n = predicted_.size();
+  if (settings_.viscosity <= 0) return;
+  velocityScratch_.resize(n);
+  const float share = settings_.viscosity * mass_;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 p = predicted_[i], v = velocity_[i];
+    Vec2 sum{};
+    for (int k = neighbourStart_[i]; k < neighbourStart_[i + 1]; ++k) {
+      const int j = neighbours_[k];
+      sum += (velocity_[j] - v) * Kernel((p - predicted_[j]).LengthSquared());
+    }
+    velocityScratch_[i] = v + sum * share;
+  }
+  velocity_.swap(velocityScratch_);
+}
+
+}  // namespace bloom
