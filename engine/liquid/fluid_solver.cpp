@@ -31,7 +31,6 @@ FluidSolver::FluidSolver(const FluidSettings& settings) : settings_(settings) {
       if (r2 < h2_) sum += Kernel(r2);
     }
   mass_ = 1.0f / sum;
-  restDensity_ = 1;
   // A wall as rows of particles at the rest packing beyond its surface, the
   // first half a row deep, each row's kernel sum taken along its length.
   const float row = s * 0.8660254f;
@@ -108,10 +107,18 @@ void FluidSolver::Substep(float dt, Vec2 gravity, FluidBoundary& boundary) {
   grid_.Build(predicted_, h_);
   walls_.clear();
   boundary.BeginSubstep(*this, dt, walls_);
+  const auto rank = grid_.rank();
+  for (WallContact& w : walls_) w.particle = static_cast<int>(rank[w.particle]);
+  std::sort(walls_.begin(), walls_.end(), [](const WallContact& a, const WallContact& b) {
+    return a.particle != b.particle ? a.particle < b.particle : a.wall < b.wall;
+  });
+  Gather(predicted_, sortedPosition_);
   FindNeighbours();
   for (int it = 0; it < settings_.iterations; ++it) {
     Relax(boundary);
+    Scatter(sortedPosition_, predicted_);
     boundary.Project(*this, predicted_);
+    Gather(predicted_, sortedPosition_);
   }
   const float inverseDt = 1.0f / dt;
   for (size_t i = 0; i < n; ++i) velocity_[i] = (predicted_[i] - position_[i]) * inverseDt;
@@ -119,16 +126,46 @@ void FluidSolver::Substep(float dt, Vec2 gravity, FluidBoundary& boundary) {
   position_.swap(predicted_);
 }
 
+void FluidSolver::Gather(std::span<const Vec2> from, std::vector<Vec2>& to) const {
+  const auto sorted = grid_.sorted();
+  to.resize(sorted.size());
+  for (size_t k = 0; k < sorted.size(); ++k) to[k] = from[sorted[k]];
+}
+
+void FluidSolver::Scatter(std::span<const Vec2> from, std::vector<Vec2>& to) const {
+  const auto sorted = grid_.sorted();
+  for (size_t k = 0; k < sorted.size(); ++k) to[sorted[k]] = from[k];
+}
+
+// Neighbours of each particle, in sorted places: the three cells of the rows
+// above, at and below its cell are each one run of sorted particles.
 void FluidSolver::FindNeighbours() {
-  const size_t n = predicted_.size();
+  const size_t n = sortedPosition_.size();
+  sortedX_.resize(n);
+  sortedY_.resize(n);
+  for (size_t k = 0; k < n; ++k) sortedX_[k] = sortedPosition_[k].x, sortedY_[k] = sortedPosition_[k].y;
   neighbourStart_.assign(n + 1, 0);
   neighbours_.clear();
-  for (size_t i = 0; i < n; ++i) {
-    const Vec2 p = predicted_[i];
-    grid_.ForEachInBox(p - Vec2{h_, h_}, p + Vec2{h_, h_}, [&](int j) {
-      if (static_cast<size_t>(j) != i && (predicted_[j] - p).LengthSquared() < h2_) neighbours_.push_back(j);
-    });
-    neighbourStart_[i + 1] = static_cast<int>(neighbours_.size());
+  const int width = grid_.width(), height = grid_.height();
+  for (size_t k = 0; k < n; ++k) {
+    const float px = sortedX_[k], py = sortedY_[k];
+    const int cx = grid_.CellX(px), cy = grid_.CellY(py);
+    const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, width - 1);
+    for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, height - 1); ++y) {
+      const ParticleGrid::Range r = grid_.RowRange(x0, x1, y);
+      // Room for every candidate, then a branch-free keep of the near ones.
+      const size_t at = neighbours_.size();
+      neighbours_.resize(at + (r.end - r.begin));
+      int* out = neighbours_.data() + at;
+      size_t kept = 0;
+      for (std::uint32_t m = r.begin; m < r.end; ++m) {
+        const float dx = sortedX_[m] - px, dy = sortedY_[m] - py;
+        out[kept] = static_cast<int>(m);
+        kept += (dx * dx + dy * dy < h2_) & (m != k);
+      }
+      neighbours_.resize(at + kept);
+    }
+    neighbourStart_[k + 1] = static_cast<int>(neighbours_.size());
   }
 }
 
@@ -137,15 +174,15 @@ void FluidSolver::FindNeighbours() {
 // particles together, is driven back to 1 by moving it and its neighbours
 // along the constraint's gradient.
 void FluidSolver::Relax(FluidBoundary& boundary) {
-  const size_t n = predicted_.size();
-  density_.resize(n);
+  const size_t n = sortedPosition_.size();
   lambda_.resize(n);
   correction_.resize(n);
   wallGradient_.resize(walls_.size());
+  pairGradient_.resize(neighbours_.size());
   const float self = Kernel(0);
   size_t wall = 0;
   for (size_t i = 0; i < n; ++i) {
-    const Vec2 p = predicted_[i];
+    const Vec2 p = sortedPosition_[i];
     float rho = self;
     Vec2 gradSelf{};
     float gradSum = 0;
@@ -159,27 +196,26 @@ void FluidSolver::Relax(FluidBoundary& boundary) {
       gradSelf += wallGradient_[wall];
     }
     for (int k = neighbourStart_[i]; k < neighbourStart_[i + 1]; ++k) {
-      const Vec2 d = p - predicted_[neighbours_[k]];
+      const Vec2 d = p - sortedPosition_[neighbours_[k]];
       const float r2 = d.LengthSquared();
       rho += Kernel(r2);
       const float r = std::sqrt(r2);
-      if (r > 1e-6f) {
-        const Vec2 g = d * (mass_ * KernelGradient(r) / r);
-        gradSelf += g;
-        gradSum += g.LengthSquared();
-      }
+      // The gradient's size over the distance, kept for the second sweep.
+      const float g = r > 1e-6f ? mass_ * KernelGradient(r) / r : 0.0f;
+      pairGradient_[k] = g;
+      gradSelf += d * g;
+      gradSum += r2 * g * g;
     }
     rho = rho * mass_ + wallRho;
-    density_[i] = rho;
     // Bounded above too: a particle crushed into a corner must not fling its neighbours.
     const float c = std::clamp(rho - 1.0f, 0.0f, kMaxCompression);
     gradSum += gradSelf.LengthSquared();
     lambda_[i] = -c / (gradSum + settings_.relaxation);
   }
-  const float maxMove = 0.5f * settings_.restSpacing;
+  const float maxMove = maxCorrection();
   wall = 0;
   for (size_t i = 0; i < n; ++i) {
-    const Vec2 p = predicted_[i];
+    const Vec2 p = sortedPosition_[i];
     Vec2 move{};
     // The wall mirrors the particle's own pressure back at it.
     for (; wall < walls_.size() && walls_[wall].particle == static_cast<int>(i); ++wall) {
@@ -188,9 +224,9 @@ void FluidSolver::Relax(FluidBoundary& boundary) {
     }
     for (int k = neighbourStart_[i]; k < neighbourStart_[i + 1]; ++k) {
       const int j = neighbours_[k];
-      const Vec2 d = p - predicted_[j];
-      const float r = d.Length();
-      if (r <= 1e-6f) {
+      const Vec2 d = p - sortedPosition_[j];
+      if (pairGradient_[k] == 0) {
+        if (d.LengthSquared() >= h2_) continue;
         // Two particles on one spot: part them, opposite ways along a direction fixed by the pair.
         const size_t lo = std::min(i, static_cast<size_t>(j)), hi = std::max(i, static_cast<size_t>(j));
         const float a = static_cast<float>((lo * 7 + hi * 13) % 16) * (kPi / 8);
@@ -198,32 +234,33 @@ void FluidSolver::Relax(FluidBoundary& boundary) {
         move += Vec2{std::cos(a), std::sin(a)} * away;
         continue;
       }
-      move += d * ((lambda_[i] + lambda_[j]) * mass_ * KernelGradient(r) / r);
+      move += d * ((lambda_[i] + lambda_[j]) * pairGradient_[k]);
     }
     const float length2 = move.LengthSquared();
     if (length2 > maxMove * maxMove) move = move * (maxMove / std::sqrt(length2));
     correction_[i] = move;
   }
-  for (size_t i = 0; i < n; ++i) predicted_[i] += correction_[i];
+  for (size_t i = 0; i < n; ++i) sortedPosition_[i] += correction_[i];
 }
 
 // XSPH: each particle takes a share of the velocity differences to its
 // neighbours, which damps the noise of the position corrections.
 void FluidSolver::ApplyViscosity() {
-  const size_t n = predicted_.size();
   if (settings_.viscosity <= 0) return;
+  Gather(velocity_, sortedVelocity_);
+  const size_t n = sortedPosition_.size();
   velocityScratch_.resize(n);
   const float share = settings_.viscosity * mass_;
   for (size_t i = 0; i < n; ++i) {
-    const Vec2 p = predicted_[i], v = velocity_[i];
+    const Vec2 p = sortedPosition_[i], v = sortedVelocity_[i];
     Vec2 sum{};
     for (int k = neighbourStart_[i]; k < neighbourStart_[i + 1]; ++k) {
       const int j = neighbours_[k];
-      sum += (velocity_[j] - v) * Kernel((p - predicted_[j]).LengthSquared());
+      sum += (sortedVelocity_[j] - v) * Kernel((p - sortedPosition_[j]).LengthSquared());
     }
     velocityScratch_[i] = v + sum * share;
   }
-  velocity_.swap(velocityScratch_);
+  Scatter(velocityScratch_, velocity_);
 }
 
 }  // namespace bloom

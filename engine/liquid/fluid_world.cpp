@@ -116,6 +116,12 @@ struct FluidWorld::Impl : PhysicsStepListener, FluidBoundary {
   std::vector<ShapePiece> solidPieces;  // the static solids the field was drawn from
   int fieldRebuilds = 0;
   float stepDt = 0.02f;
+  // Per drop, this substep: how far it stayed from the static solids along
+  // its move, and whether a body is near; a drop far from both skips the
+  // field in the projections.
+  std::vector<float> clearance;
+  std::vector<std::uint8_t> nearBody;
+  int projections = 0;
 
   void AfterPhysicsStep(float dt) override;
   void Sweep(std::span<const Vec2> from, std::span<Vec2> to) override;
@@ -332,10 +338,12 @@ void FluidWorld::Impl::Sweep(std::span<const Vec2> from, std::span<Vec2> to) {
   if (field.empty()) return;
   const float r = solver.settings().particleRadius;
   const float minStep = 0.5f * field.texel();
+  clearance.resize(from.size());
   for (size_t i = 0; i < from.size(); ++i) {
     const Vec2 move = to[i] - from[i];
     const float length = move.Length();
     const float d0 = field.Distance(from[i]);
+    clearance[i] = d0 - length;
     // A drop may go on along a solid it already lies against, but not deeper.
     const float stop = std::min(r, d0) - minStep;
     if (length <= d0 - stop) continue;
@@ -352,8 +360,12 @@ void FluidWorld::Impl::Sweep(std::span<const Vec2> from, std::span<Vec2> to) {
 
 void FluidWorld::Impl::Project(FluidSolver& s, std::span<Vec2> positions) {
   const float r = s.settings().particleRadius;
+  ++projections;
   if (!field.empty()) {
-    for (Vec2& p : positions) {
+    const float reach = r + s.maxCorrection() * static_cast<float>(projections);
+    for (size_t i = 0; i < positions.size(); ++i) {
+      if (clearance[i] > reach && !nearBody[i]) continue;
+      Vec2& p = positions[i];
       Vec2 normal;
       const float d = field.Sample(p, normal);
       if (d < r) p += normal * (r - d);
@@ -407,12 +419,20 @@ float FluidWorld::Impl::Share(ColliderEntry& body, Vec2 p, Vec2 normal, float am
 
 void FluidWorld::Impl::BeginSubstep(FluidSolver& s, float, std::vector<WallContact>& walls) {
   const float h = s.settings().kernelRadius;
+  const float reach = s.settings().particleRadius + h;
+  projections = 0;
+  nearBody.assign(s.size(), 0);
+  clearance.resize(s.size(), 0.0f);
   for (size_t k = 0; k < colliders.size(); ++k) {
     ColliderEntry& body = colliders[k];
     if (body.role != ColliderRole::Body || body.trigger || body.pieces.empty()) continue;
     const Vec2 lo = body.bounds.min + body.offset - Vec2{h, h};
     const Vec2 hi = body.bounds.max + body.offset + Vec2{h, h};
     s.grid().ForEachInBox(lo, hi, [&](int i) { walls.push_back({i, static_cast<int>(k)}); });
+    // Body projections may move drops by more than the pressure does.
+    s.grid().ForEachInBox(body.bounds.min + body.offset - Vec2{reach, reach},
+                          body.bounds.max + body.offset + Vec2{reach, reach},
+                          [&](int i) { nearBody[i] = 1; });
   }
   std::sort(walls.begin(), walls.end(), [](const WallContact& a, const WallContact& b) {
     return a.particle != b.particle ? a.particle < b.particle : a.wall < b.wall;

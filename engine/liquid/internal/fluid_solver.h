@@ -54,18 +54,19 @@ class FluidSolver {
   void SetVelocity(int index, Vec2 velocity) { velocity_[index] = velocity; }
   std::span<const Vec2> positions() const { return position_; }
   std::span<const Vec2> velocities() const { return velocity_; }
+  // The most an iteration moves a particle by its neighbours' pressure.
+  float maxCorrection() const { return 0.5f * settings_.restSpacing; }
 
   void Step(float dt, Vec2 gravity, FluidBoundary& boundary);
 
   // Over the positions after the last step (or substep, while stepping).
   const ParticleGrid& grid() const { return grid_; }
-  // Density over rest density of each particle, as of the last iteration.
-  std::span<const float> densityRatios() const { return density_; }
-  float restDensity() const { return restDensity_; }
 
  private:
   void Substep(float dt, Vec2 gravity, FluidBoundary& boundary);
   void FindNeighbours();
+  void Gather(std::span<const Vec2> from, std::vector<Vec2>& to) const;
+  void Scatter(std::span<const Vec2> from, std::vector<Vec2>& to) const;
   void Relax(FluidBoundary& boundary);
   void ApplyViscosity();
   float Kernel(float r2) const;
@@ -75,11 +76,13 @@ class FluidSolver {
 
   FluidSettings settings_;
   float h_, h2_, poly6_, spiky_;
-  float restDensity_ = 1, mass_ = 1;
+  float mass_ = 1;  // makes the rest density 1
   std::vector<Vec2> position_, velocity_;
-  // Scratch, per particle.
-  std::vector<Vec2> predicted_, correction_, velocityScratch_;
-  std::vector<float> density_, lambda_;
+  std::vector<Vec2> predicted_;
+  // Scratch, per particle in the grid's cell order: neighbours lie near in memory.
+  std::vector<Vec2> sortedPosition_, sortedVelocity_, correction_, velocityScratch_;
+  std::vector<float> lambda_, sortedX_, sortedY_;
+  std::vector<float> pairGradient_;  // per neighbour pair, this iteration
   std::vector<int> neighbourStart_, neighbours_;
   std::vector<WallContact> walls_;
   std::vector<Vec2> wallGradient_;  // per wall contact, this iteration

@@ -1,10 +1,10 @@
 #pragma once
-// Internal: a uniform grid of square cells over the particles, stored as a
-// hash table sorted by cell (a counting sort), so that its size follows the
-// number of particles and not the area they cover. Queries visit particles
-// in a fixed order.
+// Internal: a uniform grid of square cells over the particles, in rows, with
+// the particles sorted by cell (a counting sort). The grid spans the
+// particles' bounds; when a few drops fly far off it spans most of them and
+// puts the rest in its border cells, which keeps neighbours neighbours.
+// Queries visit particles in a fixed order: by row, by cell, by index.
 
-#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,38 +18,38 @@ class ParticleGrid {
   void Build(std::span<const Vec2> positions, float cell);
   float cell() const { return cell_; }
 
+  // The particles' indices sorted by cell, and each particle's place there.
+  std::span<const std::uint32_t> sorted() const { return sorted_; }
+  std::span<const std::uint32_t> rank() const { return rank_; }
+
+  // Places in sorted() of the particles in cells x0..x1 of row y (clamped to the grid).
+  struct Range {
+    std::uint32_t begin, end;
+  };
+  int CellX(float x) const;
+  int CellY(float y) const;
+  Range RowRange(int x0, int x1, int y) const {
+    return {starts_[static_cast<size_t>(y) * width_ + x0], starts_[static_cast<size_t>(y) * width_ + x1 + 1]};
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
   // Calls fn(index) for every particle in the cells that [lo, hi] overlaps.
   template <class Fn>
   void ForEachInBox(Vec2 lo, Vec2 hi, Fn&& fn) const {
-    if (count_ == 0) return;
-    const int x0 = CellOf(lo.x), y0 = CellOf(lo.y), x1 = CellOf(hi.x), y1 = CellOf(hi.y);
-    // A huge box: every particle (the cells of the table are fewer).
-    if (static_cast<std::int64_t>(x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<std::int64_t>(starts_.size())) {
-      for (std::uint32_t i = 0; i < count_; ++i)
-        if (cellX_[i] >= x0 && cellX_[i] <= x1 && cellY_[i] >= y0 && cellY_[i] <= y1) fn(static_cast<int>(i));
-      return;
+    if (sorted_.empty()) return;
+    const int x0 = CellX(lo.x), x1 = CellX(hi.x), y0 = CellY(lo.y), y1 = CellY(hi.y);
+    for (int y = y0; y <= y1; ++y) {
+      const Range r = RowRange(x0, x1, y);
+      for (std::uint32_t k = r.begin; k < r.end; ++k) fn(static_cast<int>(sorted_[k]));
     }
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        const std::uint32_t bucket = Bucket(x, y);
-        for (std::uint32_t k = starts_[bucket]; k < starts_[bucket + 1]; ++k) {
-          const std::uint32_t i = sorted_[k];
-          if (cellX_[i] == x && cellY_[i] == y) fn(static_cast<int>(i));
-        }
-      }
   }
-
-  int CellOf(float v) const { return static_cast<int>(std::floor(v * inverseCell_)); }
 
  private:
-  std::uint32_t Bucket(int x, int y) const {
-    return (static_cast<std::uint32_t>(x) * 92837111u ^ static_cast<std::uint32_t>(y) * 689287499u) & mask_;
-  }
-
   float cell_ = 1, inverseCell_ = 1;
-  std::uint32_t count_ = 0, mask_ = 0;
-  std::vector<int> cellX_, cellY_;
-  std::vector<std::uint32_t> starts_, sorted_;
+  float originX_ = 0, originY_ = 0;  // in cells
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint32_t> cellOf_, starts_, next_, sorted_, rank_;
 };
 
 }  // namespace bloom
