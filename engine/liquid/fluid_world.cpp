@@ -47,6 +47,24 @@ std::uint64_t PieceHash(const ShapePiece& piece) {
   return h;
 }
 
+// Outline segments when the collider has outlines (its convex pieces may all
+// change with a small change of the outline), else the pieces themselves.
+std::vector<ShapePiece> BoundaryOf(const ColliderShapes& shapes, const std::vector<ShapePiece>& pieces) {
+  if (shapes.outlines.empty()) return pieces;
+  std::vector<ShapePiece> out;
+  for (const auto& outline : shapes.outlines)
+    for (size_t i = 0; i < outline.size(); ++i) {
+      ShapePiece segment;
+      segment.kind = ShapePiece::Kind::Segment;
+      const Vec2 a = shapes.ToWorld(outline[i]), b = shapes.ToWorld(outline[(i + 1) % outline.size()]);
+      segment.points = {a, b};
+      segment.min = Min(a, b);
+      segment.max = Max(a, b);
+      out.push_back(std::move(segment));
+    }
+  return out;
+}
+
 // Where the pieces of `after` differ from those of `before`.
 Box ChangedArea(const std::vector<ShapePiece>& before, const std::vector<ShapePiece>& after) {
   std::unordered_map<std::uint64_t, int> kept;
@@ -80,7 +98,8 @@ struct ColliderEntry {
   std::uint32_t revision = 0;
   ColliderRole role = ColliderRole::StaticSolid;
   bool trigger = false;
-  std::vector<ShapePiece> pieces;  // world space
+  std::vector<ShapePiece> pieces;    // world space
+  std::vector<ShapePiece> boundary;  // static solids: what tells where the solid changed
   Box bounds;
   // Bodies, for this step.
   Rigidbody2D* rigidbody = nullptr;
@@ -113,7 +132,7 @@ struct FluidWorld::Impl : PhysicsStepListener, FluidBoundary {
   std::unordered_map<Collider2D*, size_t> slots;     // where each collider is in `colliders`
   std::uint32_t nextSerial = 1;
   DistanceField field;
-  std::vector<ShapePiece> solidPieces;  // the static solids the field was drawn from
+  std::vector<ShapePiece> solidBoundary;  // of the static solids the field was drawn from
   int fieldRebuilds = 0;
   float stepDt = 0.02f;
   // Per drop, this substep: how far it stayed from the static solids along
@@ -164,7 +183,7 @@ void FluidWorld::SetSettings(const FluidSettings& settings) {
     next.Add(impl_->solver.positions()[i], impl_->solver.velocities()[i]);
   impl_->solver = std::move(next);
   impl_->field = {};
-  impl_->solidPieces.clear();
+  impl_->solidBoundary.clear();
   impl_->colliders.clear();
   impl_->slots.clear();
 }
@@ -256,7 +275,10 @@ void FluidWorld::Impl::SyncColliders(PhysicsWorld& world) {
     const bool rebuilt = !seen || entry.revision != c->shapeRevision() || entry.role != role ||
                          entry.trigger != c->isTrigger() || role == ColliderRole::Body;
     if (rebuilt) {
-      std::vector<ShapePiece> pieces = WorldPieces(c->shapes());
+      const ColliderShapes shapes = c->shapes();
+      std::vector<ShapePiece> pieces = WorldPieces(shapes);
+      entry.boundary.clear();
+      if (role == ColliderRole::StaticSolid) entry.boundary = BoundaryOf(shapes, pieces);
       if ((seen && entry.role == ColliderRole::StaticSolid) || role == ColliderRole::StaticSolid)
         solidsChanged = true;
       entry.pieces = std::move(pieces);
@@ -299,12 +321,13 @@ void FluidWorld::Impl::UpdateField() {
     if (e.role != ColliderRole::StaticSolid) continue;
     for (const ShapePiece& p : e.pieces) {
       solids.push_back(&p);
-      now.push_back(p);
       all.Add(p.min, p.max);
     }
+    now.insert(now.end(), e.boundary.begin(), e.boundary.end());
   }
-  const Box changed = ChangedArea(solidPieces, now);
-  solidPieces = std::move(now);
+  // The solid changed only inside the box around the boundary that changed.
+  const Box changed = ChangedArea(solidBoundary, now);
+  solidBoundary = std::move(now);
   if (all.empty()) {
     field = {};
     return;

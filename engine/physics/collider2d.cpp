@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider_shapes.h"
 #include "engine/physics/physics_world_impl.h"
+#include "engine/physics/polygon_collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 
 namespace bloom {
@@ -97,6 +98,11 @@ ColliderShapes Collider2D::shapes() const {
         break;
     }
   }
+  if (const auto* polygon = dynamic_cast<const PolygonCollider2D*>(this))
+    for (const auto& path : polygon->paths()) {
+      std::vector<Vec2>& placed = out.outlines.emplace_back();
+      for (Vec2 p : path) placed.push_back(state.frame.Apply(p + offset_));
+    }
   return out;
 }
 

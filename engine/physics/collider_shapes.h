@@ -25,6 +25,10 @@ struct ColliderShapes {
   std::vector<ShapeCircle> circles;
   std::vector<std::vector<Vec2>> polygons;
   std::vector<ShapeSegment> segments;
+  // A polygon collider's closed outlines in the same frame: the boundary of
+  // its solid, which changes only where its picture changed, while its convex
+  // pieces may all change.
+  std::vector<std::vector<Vec2>> outlines;
 
   bool empty() const { return circles.empty() && polygons.empty() && segments.empty(); }
   // A point of the body frame in world space.
