@@ -16,6 +16,8 @@
     hot X Y [scale S] [angle A]            a hot object (angle in degrees)
     loss X0 Y0 X1 Y1                       a loss zone over the rectangle
     water N in X0 Y0 X1 Y1 [spacing S]     N particles in rows from the bottom
+    waterkind fluid|circles                what moves the water: the particle fluid
+                                           (default) or a Box2D circle per drop
 
 Errors name the file and the line.
 """
@@ -59,6 +61,10 @@ class LevelSource:
     hots: list = field(default_factory=list)
     losses: list = field(default_factory=list)  # (x0, y0, x1, y1)
     water: list = field(default_factory=list)
+    water_kind: str = "fluid"
+
+
+WATER_KINDS = ("fluid", "circles")
 
 
 def _numbers(tokens, count, where):
@@ -168,6 +174,10 @@ def parse(text, number, path="<level>"):
             if count < 1 or spacing < 0.2:
                 raise SourceError(f"{where}: at least one particle, spacing at least 0.2 (particles are 0.2 wide)")
             level.water.append(WaterBlock(count, tuple(rect), spacing))
+        elif word == "waterkind":
+            if len(tokens) != 1 or tokens[0] not in WATER_KINDS:
+                raise SourceError(f"{where}: waterkind {'|'.join(WATER_KINDS)}")
+            level.water_kind = tokens[0]
         else:
             raise SourceError(f"{where}: unknown object '{word}'")
     if not level.outlines:
