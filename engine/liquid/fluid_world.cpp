@@ -177,17 +177,6 @@ FluidWorld& FluidWorld::In(Scene& scene) {
 
 const FluidSettings& FluidWorld::settings() const { return impl_->solver.settings(); }
 
-void FluidWorld::SetSettings(const FluidSettings& settings) {
-  FluidSolver next(settings);
-  for (size_t i = 0; i < impl_->solver.size(); ++i)
-    next.Add(impl_->solver.positions()[i], impl_->solver.velocities()[i]);
-  impl_->solver = std::move(next);
-  impl_->field = {};
-  impl_->solidBoundary.clear();
-  impl_->colliders.clear();
-  impl_->slots.clear();
-}
-
 bool FluidWorld::frozen() const { return impl_->frozen; }
 void FluidWorld::SetFrozen(bool frozen) { impl_->frozen = frozen; }
 int FluidWorld::dropCount() const { return static_cast<int>(impl_->drops.size()); }

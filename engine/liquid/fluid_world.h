@@ -30,8 +30,6 @@ class FluidWorld {
   static FluidWorld& In(Scene& scene);
 
   const FluidSettings& settings() const;
-  // Takes effect for the drops there are and those to come.
-  void SetSettings(const FluidSettings& settings);
 
   // While frozen the water stands still: no motion, no new touches. Drops
   // keep their velocity for when it thaws.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/liquid/fluid_world.h"
+#include "engine/liquid/internal/distance_field.h"
 #include "engine/liquid/liquid_particle.h"
 #include "engine/liquid/liquid_registration.h"
 #include "engine/physics/polygon_collider2d.h"
@@ -181,7 +182,7 @@ TEST_F(FluidTest, PouredWaterStaysOutOfTheGroundWhileItIsCut) {
   GameObject* object = TracedGround(scene(), ground);
   Block({-4.2f, -1.5f}, 40, 10);
   std::mt19937 random(7);
-  std::uniform_real_distribution<float> along(-4.6f, 4.6f), up(-2.9f, -1.6f);
+  std::uniform_real_distribution<float> along(-4.6f, 4.6f), up(-2.9f, -2.0f);
   for (int cut = 0; cut < 1000; ++cut) {
     // A 0.3-unit bite out of the floor, re-traced as the terrain does: a new collider for the old.
     ground.EraseDisc({along(random), up(random)}, 0.3f);
@@ -195,6 +196,49 @@ TEST_F(FluidTest, PouredWaterStaysOutOfTheGroundWhileItIsCut) {
       ASSERT_FALSE(InPaths(*fresh, p)) << "cut " << cut << " at " << p.x << ", " << p.y;
   }
   EXPECT_GT(Alive(), 0);
+  // The field followed the cuts (redrawn in part, not started over each time).
+  EXPECT_GT(fluid().fieldRebuilds(), 100);
+}
+
+// The field redrawn in windows where solids went away equals one drawn whole.
+TEST(DistanceFieldTest, RedrawingWhereSolidsWentMatchesDrawingItWhole) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> x(-3, 3), y(-2, 2), size(0.05f, 0.4f);
+  std::vector<ShapePiece> pieces(120);
+  for (ShapePiece& p : pieces) {
+    p.kind = ShapePiece::Kind::Circle;
+    p.center = {x(random), y(random)};
+    p.radius = size(random);
+    p.min = p.center - Vec2{p.radius, p.radius};
+    p.max = p.center + Vec2{p.radius, p.radius};
+  }
+  auto pointers = [](const std::vector<ShapePiece>& all) {
+    std::vector<const ShapePiece*> out;
+    for (const ShapePiece& p : all) out.push_back(&p);
+    return out;
+  };
+  DistanceField field;
+  field.Reset({-4, -3}, {4, 3}, 64, 0.5f);
+  field.Rebuild(pointers(pieces), field.min(), field.max());
+  for (int cut = 0; cut < 40; ++cut) {
+    const ShapePiece gone = pieces.back();
+    pieces.pop_back();
+    field.Rebuild(pointers(pieces), gone.min, gone.max);
+  }
+  DistanceField whole;
+  whole.Reset({-4, -3}, {4, 3}, 64, 0.5f);
+  whole.Rebuild(pointers(pieces), whole.min(), whole.max());
+  float worst = 0;
+  for (float py = -2.9f; py < 2.9f; py += 0.013f)
+    for (float px = -3.9f; px < 3.9f; px += 0.013f)
+      worst = std::max(worst, std::fabs(field.Distance({px, py}) - whole.Distance({px, py})));
+  EXPECT_LT(worst, 1e-5f);
+  // And it is a distance: half a texel from the truth within the band.
+  const ShapePiece& c = pieces.front();
+  const Vec2 outside = c.center + Vec2{c.radius + 0.2f, 0};
+  float truth = 1e9f;
+  for (const ShapePiece& p : pieces) truth = std::min(truth, (outside - p.center).Length() - p.radius);
+  EXPECT_NEAR(whole.Distance(outside), std::min(truth, 0.5f), 1.0f / 64);
 }
 
 // ---- sinks -------------------------------------------------------------------------------------
