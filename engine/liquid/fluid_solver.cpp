@@ -137,8 +137,9 @@ void FluidSolver::Scatter(std::span<const Vec2> from, std::vector<Vec2>& to) con
   for (size_t k = 0; k < sorted.size(); ++k) to[sorted[k]] = from[k];
 }
 
-// Neighbours of each particle, in sorted places: the three cells of the rows
-// above, at and below its cell are each one run of sorted particles.
+// Each pair of neighbours once, from the particle with the lower sorted
+// place: the rest of its own cell and the next cell of its row, and the three
+// cells of the row above, are each one run of sorted particles with higher places.
 void FluidSolver::FindNeighbours() {
   const size_t n = sortedPosition_.size();
   sortedX_.resize(n);
@@ -147,23 +148,27 @@ void FluidSolver::FindNeighbours() {
   neighbourStart_.assign(n + 1, 0);
   neighbours_.clear();
   const int width = grid_.width(), height = grid_.height();
+  auto keepNear = [&](std::uint32_t begin, std::uint32_t end, float px, float py) {
+    const size_t at = neighbours_.size();
+    neighbours_.resize(at + (end - begin));
+    int* out = neighbours_.data() + at;
+    size_t kept = 0;
+    // Room for every candidate, then a branch-free keep of the near ones.
+    for (std::uint32_t m = begin; m < end; ++m) {
+      const float dx = sortedX_[m] - px, dy = sortedY_[m] - py;
+      out[kept] = static_cast<int>(m);
+      kept += dx * dx + dy * dy < h2_;
+    }
+    neighbours_.resize(at + kept);
+  };
   for (size_t k = 0; k < n; ++k) {
     const float px = sortedX_[k], py = sortedY_[k];
     const int cx = grid_.CellX(px), cy = grid_.CellY(py);
     const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, width - 1);
-    for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, height - 1); ++y) {
-      const ParticleGrid::Range r = grid_.RowRange(x0, x1, y);
-      // Room for every candidate, then a branch-free keep of the near ones.
-      const size_t at = neighbours_.size();
-      neighbours_.resize(at + (r.end - r.begin));
-      int* out = neighbours_.data() + at;
-      size_t kept = 0;
-      for (std::uint32_t m = r.begin; m < r.end; ++m) {
-        const float dx = sortedX_[m] - px, dy = sortedY_[m] - py;
-        out[kept] = static_cast<int>(m);
-        kept += (dx * dx + dy * dy < h2_) & (m != k);
-      }
-      neighbours_.resize(at + kept);
+    keepNear(static_cast<std::uint32_t>(k) + 1, grid_.RowRange(cx, x1, cy).end, px, py);
+    if (cy + 1 < height) {
+      const ParticleGrid::Range above = grid_.RowRange(x0, x1, cy + 1);
+      keepNear(above.begin, above.end, px, py);
     }
     neighbourStart_[k + 1] = static_cast<int>(neighbours_.size());
   }
@@ -172,75 +177,84 @@ void FluidSolver::FindNeighbours() {
 // One Jacobi sweep of the density constraints: each particle's density over
 // rest density, clamped below at 1 so that a free surface does not pull
 // particles together, is driven back to 1 by moving it and its neighbours
-// along the constraint's gradient.
+// along the constraint's gradient. Each pair is worked out once, for both.
 void FluidSolver::Relax(FluidBoundary& boundary) {
   const size_t n = sortedPosition_.size();
   lambda_.resize(n);
-  correction_.resize(n);
+  density_.assign(n, Kernel(0));
+  gradientSelf_.assign(n, Vec2{});
+  gradientSum_.assign(n, 0.0f);
+  correction_.assign(n, Vec2{});
   wallGradient_.resize(walls_.size());
   pairGradient_.resize(neighbours_.size());
-  const float self = Kernel(0);
-  size_t wall = 0;
   for (size_t i = 0; i < n; ++i) {
     const Vec2 p = sortedPosition_[i];
-    float rho = self;
-    Vec2 gradSelf{};
-    float gradSum = 0;
-    float wallRho = 0;
-    for (; wall < walls_.size() && walls_[wall].particle == static_cast<int>(i); ++wall) {
-      Vec2 normal;
-      const float d = boundary.WallDistance(walls_[wall].wall, p, normal);
-      float slope;
-      wallRho += WallDensity(d, slope);
-      wallGradient_[wall] = normal * slope;
-      gradSelf += wallGradient_[wall];
-    }
     for (int k = neighbourStart_[i]; k < neighbourStart_[i + 1]; ++k) {
-      const Vec2 d = p - sortedPosition_[neighbours_[k]];
+      const int j = neighbours_[k];
+      const Vec2 d = p - sortedPosition_[j];
       const float r2 = d.LengthSquared();
-      rho += Kernel(r2);
+      const float w = Kernel(r2);
       const float r = std::sqrt(r2);
       // The gradient's size over the distance, kept for the second sweep.
       const float g = r > 1e-6f ? mass_ * KernelGradient(r) / r : 0.0f;
       pairGradient_[k] = g;
-      gradSelf += d * g;
-      gradSum += r2 * g * g;
+      density_[i] += w;
+      density_[j] += w;
+      gradientSelf_[i] += d * g;
+      gradientSelf_[j] -= d * g;
+      gradientSum_[i] += r2 * g * g;
+      gradientSum_[j] += r2 * g * g;
     }
-    rho = rho * mass_ + wallRho;
+  }
+  wallDensity_.assign(n, 0.0f);
+  for (size_t w = 0; w < walls_.size(); ++w) {
+    const int i = walls_[w].particle;
+    Vec2 normal;
+    const float d = boundary.WallDistance(walls_[w].wall, sortedPosition_[i], normal);
+    float slope;
+    wallDensity_[i] += WallDensity(d, slope);
+    wallGradient_[w] = normal * slope;
+    gradientSelf_[i] += wallGradient_[w];
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const float rho = density_[i] * mass_ + wallDensity_[i];
     // Bounded above too: a particle crushed into a corner must not fling its neighbours.
     const float c = std::clamp(rho - 1.0f, 0.0f, kMaxCompression);
-    gradSum += gradSelf.LengthSquared();
-    lambda_[i] = -c / (gradSum + settings_.relaxation);
+    lambda_[i] = -c / (gradientSum_[i] + gradientSelf_[i].LengthSquared() + settings_.relaxation);
   }
-  const float maxMove = maxCorrection();
-  wall = 0;
   for (size_t i = 0; i < n; ++i) {
     const Vec2 p = sortedPosition_[i];
-    Vec2 move{};
-    // The wall mirrors the particle's own pressure back at it.
-    for (; wall < walls_.size() && walls_[wall].particle == static_cast<int>(i); ++wall) {
-      const Vec2 push = wallGradient_[wall] * (2 * lambda_[i]);
-      if (push.LengthSquared() > 0) move += push * boundary.ShareWallPush(walls_[wall].wall, p, push);
-    }
     for (int k = neighbourStart_[i]; k < neighbourStart_[i + 1]; ++k) {
       const int j = neighbours_[k];
       const Vec2 d = p - sortedPosition_[j];
       if (pairGradient_[k] == 0) {
         if (d.LengthSquared() >= h2_) continue;
         // Two particles on one spot: part them, opposite ways along a direction fixed by the pair.
-        const size_t lo = std::min(i, static_cast<size_t>(j)), hi = std::max(i, static_cast<size_t>(j));
-        const float a = static_cast<float>((lo * 7 + hi * 13) % 16) * (kPi / 8);
-        const float away = (i == lo ? 0.01f : -0.01f) * settings_.restSpacing;
-        move += Vec2{std::cos(a), std::sin(a)} * away;
+        const float a = static_cast<float>((i * 7 + static_cast<size_t>(j) * 13) % 16) * (kPi / 8);
+        const Vec2 away = Vec2{std::cos(a), std::sin(a)} * (0.01f * settings_.restSpacing);
+        correction_[i] += away;
+        correction_[j] -= away;
         continue;
       }
-      move += d * ((lambda_[i] + lambda_[j]) * pairGradient_[k]);
+      const Vec2 move = d * ((lambda_[i] + lambda_[j]) * pairGradient_[k]);
+      correction_[i] += move;
+      correction_[j] -= move;
     }
+  }
+  // The wall mirrors the particle's own pressure back at it.
+  for (size_t w = 0; w < walls_.size(); ++w) {
+    const int i = walls_[w].particle;
+    const Vec2 push = wallGradient_[w] * (2 * lambda_[i]);
+    if (push.LengthSquared() > 0)
+      correction_[i] += push * boundary.ShareWallPush(walls_[w].wall, sortedPosition_[i], push);
+  }
+  const float maxMove = maxCorrection();
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 move = correction_[i];
     const float length2 = move.LengthSquared();
     if (length2 > maxMove * maxMove) move = move * (maxMove / std::sqrt(length2));
-    correction_[i] = move;
+    sortedPosition_[i] += move;
   }
-  for (size_t i = 0; i < n; ++i) sortedPosition_[i] += correction_[i];
 }
 
 // XSPH: each particle takes a share of the velocity differences to its
@@ -249,17 +263,18 @@ void FluidSolver::ApplyViscosity() {
   if (settings_.viscosity <= 0) return;
   Gather(velocity_, sortedVelocity_);
   const size_t n = sortedPosition_.size();
-  velocityScratch_.resize(n);
+  velocityScratch_.assign(n, Vec2{});
   const float share = settings_.viscosity * mass_;
   for (size_t i = 0; i < n; ++i) {
     const Vec2 p = sortedPosition_[i], v = sortedVelocity_[i];
-    Vec2 sum{};
     for (int k = neighbourStart_[i]; k < neighbourStart_[i + 1]; ++k) {
       const int j = neighbours_[k];
-      sum += (sortedVelocity_[j] - v) * Kernel((p - sortedPosition_[j]).LengthSquared());
+      const Vec2 dv = (sortedVelocity_[j] - v) * Kernel((p - sortedPosition_[j]).LengthSquared());
+      velocityScratch_[i] += dv;
+      velocityScratch_[j] -= dv;
     }
-    velocityScratch_[i] = v + sum * share;
   }
+  for (size_t i = 0; i < n; ++i) velocityScratch_[i] = sortedVelocity_[i] + velocityScratch_[i] * share;
   Scatter(velocityScratch_, velocity_);
 }
 

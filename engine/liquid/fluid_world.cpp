@@ -351,7 +351,11 @@ void FluidWorld::Impl::Sweep(std::span<const Vec2> from, std::span<Vec2> to) {
   const float r = solver.settings().particleRadius;
   const float minStep = 0.5f * field.texel();
   clearance.resize(from.size());
-  for (size_t i = 0; i < from.size(); ++i) {
+  // In the last grid's cell order where it still fits: neighbours read neighbouring texels.
+  const auto order = solver.grid().sorted();
+  const bool sorted = order.size() == from.size();
+  for (size_t k = 0; k < from.size(); ++k) {
+    const size_t i = sorted ? order[k] : k;
     const Vec2 move = to[i] - from[i];
     const float length = move.Length();
     const float d0 = field.Distance(from[i]);
@@ -360,11 +364,11 @@ void FluidWorld::Impl::Sweep(std::span<const Vec2> from, std::span<Vec2> to) {
     const float stop = std::min(r, d0) - minStep;
     if (length <= d0 - stop) continue;
     const Vec2 direction = move / length;
-    float t = 0;
-    while (t < length) {
-      const float d = field.Distance(from[i] + direction * t);
-      if (d < stop) break;
+    float t = 0, d = d0;
+    while (d >= stop) {
       t += std::max(d - stop, minStep);
+      if (t >= length) break;
+      d = field.Distance(from[i] + direction * t);
     }
     if (t < length) to[i] = from[i] + direction * t;
   }
@@ -375,7 +379,7 @@ void FluidWorld::Impl::Project(FluidSolver& s, std::span<Vec2> positions) {
   ++projections;
   if (!field.empty()) {
     const float reach = r + s.maxCorrection() * static_cast<float>(projections);
-    for (size_t i = 0; i < positions.size(); ++i) {
+    for (const std::uint32_t i : s.grid().sorted()) {
       if (clearance[i] > reach && !nearBody[i]) continue;
       Vec2& p = positions[i];
       Vec2 normal;

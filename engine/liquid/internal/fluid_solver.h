@@ -81,7 +81,8 @@ class FluidSolver {
   std::vector<Vec2> predicted_;
   // Scratch, per particle in the grid's cell order: neighbours lie near in memory.
   std::vector<Vec2> sortedPosition_, sortedVelocity_, correction_, velocityScratch_;
-  std::vector<float> lambda_, sortedX_, sortedY_;
+  std::vector<float> lambda_, density_, wallDensity_, gradientSum_, sortedX_, sortedY_;
+  std::vector<Vec2> gradientSelf_;
   std::vector<float> pairGradient_;  // per neighbour pair, this iteration
   std::vector<int> neighbourStart_, neighbours_;
   std::vector<WallContact> walls_;
