@@ -81,7 +81,7 @@ void DistanceField::Rasterise(const std::vector<const ShapePiece*>& solids, cons
 void DistanceField::UpdateDistances(const Window& w) {
   const int ww = w.x1 - w.x0, wh = w.y1 - w.y0;
   const size_t count = static_cast<size_t>(ww) * wh;
-  std::vector<float> inside(count), outside(count);
+  std::vector<float> squared(count);  // one kind of texel at a time: half the memory
   auto transform = [&](std::vector<float>& grid, bool ofSolid) {
     for (int y = 0; y < wh; ++y)
       for (int x = 0; x < ww; ++x) {
@@ -133,19 +133,21 @@ void DistanceField::UpdateDistances(const Window& w) {
           ww, [&](int i) { return grid[static_cast<size_t>(y) * ww + i]; },
           [&](int i, float v) { grid[static_cast<size_t>(y) * ww + i] = v; });
   };
-  transform(outside, true);  // outside texels: distance to the solid
-  transform(inside, false);  // inside texels: distance to the open
   // Only texels whose nearest edge lies inside the window are exact: those a band in from its borders.
   const int ix0 = w.x0 == 0 ? 0 : bandTexels_, iy0 = w.y0 == 0 ? 0 : bandTexels_;
   const int ix1 = w.x1 == width_ ? ww : ww - bandTexels_, iy1 = w.y1 == height_ ? wh : wh - bandTexels_;
-  for (int y = std::max(0, iy0); y < iy1; ++y)
-    for (int x = std::max(0, ix0); x < ix1; ++x) {
-      const size_t local = static_cast<size_t>(y) * ww + x;
-      const size_t global = static_cast<size_t>(y + w.y0) * width_ + x + w.x0;
-      // Half a texel: the edge lies between texel centres.
-      const float d = solid_[global] ? -(std::sqrt(inside[local]) - 0.5f) : std::sqrt(outside[local]) - 0.5f;
-      distance_[global] = std::clamp(d * texel_, -band_, band_);
-    }
+  for (const bool ofSolid : {true, false}) {
+    // Outside texels first (their distance to the solid), then inside ones (theirs to the open).
+    transform(squared, ofSolid);
+    for (int y = std::max(0, iy0); y < iy1; ++y)
+      for (int x = std::max(0, ix0); x < ix1; ++x) {
+        const size_t global = static_cast<size_t>(y + w.y0) * width_ + x + w.x0;
+        if ((solid_[global] != 0) == ofSolid) continue;
+        // Half a texel: the edge lies between texel centres.
+        const float d = std::sqrt(squared[static_cast<size_t>(y) * ww + x]) - 0.5f;
+        distance_[global] = std::clamp((ofSolid ? d : -d) * texel_, -band_, band_);
+      }
+  }
 }
 
 float DistanceField::Distance(Vec2 p) const {
