@@ -14,6 +14,7 @@ namespace bloom {
 
 class Rigidbody2D;
 class ShapeBuilder;
+struct ColliderShapes;
 struct ColliderState;
 
 class Collider2D : public Component {
@@ -37,6 +38,13 @@ class Collider2D : public Component {
 
   // The rigid body whose simulation moves this collider, or nullptr when static.
   Rigidbody2D* attachedRigidbody() const;
+
+  // The shapes the world has for this collider now (empty when it is not in
+  // a world). They change only when the revision does.
+  ColliderShapes shapes() const;
+  // Counts the times the collider's shapes were built, dropped, or its static
+  // body moved.
+  std::uint32_t shapeRevision() const;
 
   void Reflect(Reflector& r) override;
   void OnEnable() override;

@@ -87,6 +87,18 @@ std::vector<Rigidbody2D*> PhysicsWorld::rigidbodies() const {
   return out;
 }
 
+std::vector<Collider2D*> PhysicsWorld::colliders() const {
+  std::vector<Collider2D*> out;
+  out.reserve(impl_->colliders.size());
+  for (Collider2D* c : impl_->colliders)
+    if (c) out.push_back(c);
+  return out;
+}
+
+void PhysicsWorld::AddStepListener(std::weak_ptr<PhysicsStepListener> listener) {
+  impl_->stepListeners.push_back(std::move(listener));
+}
+
 // ---- Impl: membership ---------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s), world(ToB2(s.gravity)) {
@@ -248,6 +260,7 @@ void PhysicsWorld::Impl::Build(Collider2D& collider) {
   StaticPolygonShapes polygons = owner ? StaticPolygonShapes::ConvexPieces : settings.staticPolygonShapes;
   ShapeBuilder builder(*body, state.frame, material, polygons, Describe(collider), state.fixtures);
   collider.BuildShapes(builder);
+  ++state.revision;
   if (owner) {
     UpdateMass(*owner);
     body->SetAwake(true);
@@ -257,6 +270,7 @@ void PhysicsWorld::Impl::Build(Collider2D& collider) {
 void PhysicsWorld::Impl::DropFixtures(Collider2D& collider, bool keepOwnBody) {
   ColliderState& state = collider.physicsState();
   if (!state.body) return;
+  ++state.revision;
   WakeNeighbours(*state.body, state.ownsBody ? nullptr : &collider);
   if (state.rigidbody) {
     BodyState& bodyState = state.rigidbody->physicsState();
@@ -322,6 +336,15 @@ void PhysicsWorld::Impl::Step(float dt) {
   WritePosesBack();
   contacts.ExpireSuspended();
   DeliverContactStarts();
+  NotifyStepListeners(dt);
+}
+
+void PhysicsWorld::Impl::NotifyStepListeners(float dt) {
+  std::erase_if(stepListeners, [](const auto& l) { return l.expired(); });
+  // A copy: a listener may add another one while it is told.
+  const auto listeners = stepListeners;
+  for (const auto& weak : listeners)
+    if (auto listener = weak.lock()) listener->AfterPhysicsStep(dt);
 }
 
 void PhysicsWorld::Impl::SyncMovedTransforms() {
@@ -360,6 +383,7 @@ void PhysicsWorld::Impl::SyncMovedTransforms() {
       if (SamePose(*state.body, position, angle)) continue;
       WakeNeighbours(*state.body, nullptr);
       state.body->SetTransform(ToB2(position), angle);
+      ++state.revision;
     }
   }
   BuildQueued();

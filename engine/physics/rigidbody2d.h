@@ -72,6 +72,12 @@ class Rigidbody2D : public Component {
   bool autoCenterOfMass() const { return autoCenterOfMass_; }
   void ResetCenterOfMass();
 
+  // Rotational inertia about the centre of mass (0 when static or without a world).
+  float inertia() const;
+  Vec2 worldCenterOfMass() const;
+  // An impulse at a world point, felt from the next step (dynamic bodies only).
+  void ApplyImpulse(Vec2 impulse, Vec2 worldPoint);
+
   // The body's world pose (the object's, once the step has written it back).
   Vec2 position() const;
   float rotationDegrees() const;
