@@ -16,6 +16,11 @@ class Rigidbody2D;
 class ShapeBuilder;
 struct ColliderState;
 
+// At most this many colliders of one object take part in physics; the ones
+// enabled after them stay out with a warning, so that content cannot make one
+// object cost the world without bound.
+inline constexpr int kMaxCollidersPerObject = 64;
+
 class Collider2D : public Component {
  public:
   Collider2D();

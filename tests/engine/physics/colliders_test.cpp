@@ -252,3 +252,49 @@ TEST_F(ColliderTest, PiecesTheScaleMakesTooThinAreLeftOutWithAWarning) {
 
 }  // namespace
 }  // namespace bloom::testing
+
+namespace bloom::testing {
+namespace {
+
+TEST_F(ColliderTest, CollidersBeyondTheBoundPerObjectStayOutWithAWarning) {
+  LogCapture log;
+  GameObject* o = scene().CreateObject("Crowded");
+  for (int i = 0; i < kMaxCollidersPerObject; ++i) {
+    auto* box = o->AddComponent<BoxCollider2D>();
+    box->SetSize({0.1f, 0.1f});
+    box->SetOffset({100.0f + i, 0});
+  }
+  // The one under the ball comes after the bound.
+  o->AddComponent<BoxCollider2D>()->SetSize({4, 1});
+  GameObject* ball = Ball({0, 2});
+  Steps(60);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "the most it may have"), 1);
+  EXPECT_LT(PositionOf(ball).y, 0) << "the collider past the bound is not in the world";
+}
+
+TEST_F(ColliderTest, PolygonPathsAndPointsAreBoundedWithAWarning) {
+  LogCapture log;
+  GameObject* o = scene().CreateObject("Hostile");
+  auto* polygon = o->AddComponent<PolygonCollider2D>();
+  polygon->SetPathCount(1 << 30);
+  EXPECT_EQ(polygon->pathCount(), PolygonCollider2D::kMaxPaths);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "path count"), 1);
+
+  std::vector<Vec2> circle;
+  for (int i = 0; i < PolygonCollider2D::kMaxPointsPerPath + 1; ++i) {
+    const float a = 2 * kPi * i / (PolygonCollider2D::kMaxPointsPerPath + 1);
+    circle.push_back({std::cos(a), std::sin(a)});
+  }
+  polygon->SetPathCount(2);
+  polygon->SetPath(0, circle);
+  polygon->SetPath(1, {{-2, -3}, {2, -3}, {2, -2}, {-2, -2}});
+  GameObject* ball = Ball({0, 2});
+  GameObject* lower = Ball({0, -1.5f});
+  Steps(60);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "it is left empty"), 1);
+  EXPECT_LT(PositionOf(ball).y, -1) << "the path with too many points is not solid";
+  EXPECT_GT(PositionOf(lower).y, -2) << "the other path is";
+}
+
+}  // namespace
+}  // namespace bloom::testing
