@@ -1,5 +1,5 @@
 // The long fuzz run of the road from a picture to physics shapes (the test
-// runs the first 1,000 seeds): every iteration is one more random case, from
+// runs the first 1,600 seeds): every iteration is one more random case, from
 // seed 1,000,001 on. A failed Box2D assertion aborts the run and prints the
 // seed. Run it alone for as long as wanted, e.g.
 //   bloom_bench --benchmark_filter=BM_ShapeFuzz --benchmark_min_time=600

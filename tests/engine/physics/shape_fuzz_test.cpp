@@ -15,8 +15,9 @@
 namespace bloom::fuzz {
 namespace {
 
-// A few seconds in a release build.
-constexpr std::uint32_t kCases = 1000;
+// About three seconds in a release build; seed 1592 is the first that made
+// Box2D abort before pieces were fitted for it.
+constexpr std::uint32_t kCases = 1600;
 
 double Area(const std::vector<Vec2>& ring) {
   double twice = 0;
