@@ -1,6 +1,8 @@
 // Time per physics step of water settling in a container: circle drops of
 // radius 0.1 poured into a basin traced from a picture, against the same
-// drops in a basin of three boxes as the baseline.
+// drops in a basin of three boxes as the baseline, and against the traced
+// basin without the guard that keeps drops from ending a step inside ground
+// (what the guard costs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +18,7 @@ namespace {
 constexpr int kStepsPerScene = 150;
 
 template <class MakeGround>
-void RunWater(benchmark::State& state, MakeGround makeGround) {
+void RunWater(benchmark::State& state, MakeGround makeGround, bool guard = true) {
   const int count = static_cast<int>(state.range(0));
   std::unique_ptr<WaterScene> scene;
   int step = kStepsPerScene;
@@ -24,7 +26,7 @@ void RunWater(benchmark::State& state, MakeGround makeGround) {
     if (step == kStepsPerScene) {
       state.PauseTiming();
       scene.reset();
-      scene = std::make_unique<WaterScene>();
+      scene = std::make_unique<WaterScene>(StaticPolygonShapes::ConvexPieces, guard);
       makeGround(*scene);
       scene->Pour(count);
       step = 0;
@@ -40,6 +42,12 @@ void BM_WaterStepTracedBasin(benchmark::State& state) {
   RunWater(state, [](WaterScene& s) { s.TracedGround(Basin()); });
 }
 BENCHMARK(BM_WaterStepTracedBasin)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_WaterStepUnguarded(benchmark::State& state) {
+  RunWater(
+      state, [](WaterScene& s) { s.TracedGround(Basin()); }, false);
+}
+BENCHMARK(BM_WaterStepUnguarded)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_WaterStepBoxBasin(benchmark::State& state) {
   RunWater(state, [](WaterScene& s) {

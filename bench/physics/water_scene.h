@@ -56,9 +56,11 @@ inline Picture Basin(float floorRise = 0, int height = 192) {
 
 class WaterScene {
  public:
-  explicit WaterScene(StaticPolygonShapes shapes = StaticPolygonShapes::ConvexPieces) {
+  explicit WaterScene(StaticPolygonShapes shapes = StaticPolygonShapes::ConvexPieces,
+                      bool stopBodiesEnteringGround = true) {
     PhysicsSettings settings;
     settings.staticPolygonShapes = shapes;
+    settings.stopBodiesEnteringGround = stopBodiesEnteringGround;
     engine_.AddModule<PhysicsModule>(settings);
   }
 

@@ -45,6 +45,15 @@ void Collider2D::OnEnable() {
     WarnNoWorld(gameObject());
     return;
   }
+  int inWorld = 0;
+  for (const Collider2D* c : gameObject().GetComponents<Collider2D>())
+    inWorld += c != this && c->state_->world;
+  if (inWorld >= kMaxCollidersPerObject) {
+    log::Warning("collider on '" + gameObject().path() + "': the object already has " +
+                 std::to_string(kMaxCollidersPerObject) +
+                 " colliders, the most it may have; this one is left out");
+    return;
+  }
   world->impl().AddCollider(*this);
 }
 

@@ -17,6 +17,11 @@ class ShapeBuilder;
 struct ColliderShapes;
 struct ColliderState;
 
+// At most this many colliders of one object take part in physics; the ones
+// enabled after them stay out with a warning, so that content cannot make one
+// object cost the world without bound.
+inline constexpr int kMaxCollidersPerObject = 64;
+
 class Collider2D : public Component {
  public:
   Collider2D();

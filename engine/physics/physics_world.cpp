@@ -321,17 +321,45 @@ void PhysicsWorld::Impl::UpdateMass(Rigidbody2D& rigidbody) {
 
 // ---- Impl: stepping --------------------------------------------------------------
 
+namespace {
+
+// The position axes a moving body keeps still; none for static bodies.
+struct FrozenAxes {
+  bool x = false, y = false;
+};
+
+FrozenAxes FrozenAxesOf(Rigidbody2D& r) {
+  if (r.physicsState().body->GetType() == b2_staticBody) return {};
+  const RigidbodyConstraints2D k = r.constraints();
+  return {HasConstraint(k, RigidbodyConstraints2D::FreezePositionX),
+          HasConstraint(k, RigidbodyConstraints2D::FreezePositionY)};
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::Step(float dt) {
   CompactLists();
   SyncMovedTransforms();
   HoldFrozenAxes();
   // Box2D sweeps either every moving body against static ground or none. Only
-  // continuous bodies ask for it: sweeping hundreds of resting water drops
-  // would more than double the step.
+  // continuous bodies ask for it: sweeping hundreds of water drops makes the
+  // step 1.4 to 3.4 times as slow. The ground guard catches what matters.
   world.SetContinuousPhysics(std::any_of(bodies.begin(), bodies.end(), [](const Rigidbody2D* r) {
     return r && r->collisionDetection() == CollisionDetectionMode2D::Continuous;
   }));
+  const bool guard = settings.stopBodiesEnteringGround;
+  if (guard) {
+    movingBodies.clear();
+    // Bodies held still along an axis are left alone: the guard would move them along it.
+    for (Rigidbody2D* r : bodies) {
+      if (!r) continue;
+      const auto [x, y] = FrozenAxesOf(*r);
+      if (!x && !y) movingBodies.push_back(r->physicsState().body);
+    }
+    groundGuard.NoteCentres(movingBodies);
+  }
   world.Step(dt, settings.velocityIterations, settings.positionIterations);
+  if (guard) groundGuard.PutBackEntered(world);
   ReleaseFrozenAxes();
   WritePosesBack();
   contacts.ExpireSuspended();
@@ -389,22 +417,6 @@ void PhysicsWorld::Impl::SyncMovedTransforms() {
   BuildQueued();
   for (Transform* t : moved) t->ClearChanged();
 }
-
-namespace {
-
-// The position axes a moving body keeps still; none for static bodies.
-struct FrozenAxes {
-  bool x = false, y = false;
-};
-
-FrozenAxes FrozenAxesOf(Rigidbody2D& r) {
-  if (r.physicsState().body->GetType() == b2_staticBody) return {};
-  const RigidbodyConstraints2D k = r.constraints();
-  return {HasConstraint(k, RigidbodyConstraints2D::FreezePositionX),
-          HasConstraint(k, RigidbodyConstraints2D::FreezePositionY)};
-}
-
-}  // namespace
 
 void PhysicsWorld::Impl::HoldFrozenAxes() {
   for (Rigidbody2D* r : bodies) {

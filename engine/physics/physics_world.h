@@ -38,6 +38,11 @@ struct PhysicsSettings {
   int velocityIterations = 8;
   int positionIterations = 3;
   StaticPolygonShapes staticPolygonShapes = StaticPolygonShapes::ConvexPieces;
+  // Whether a moving body whose centre a step carried into solid static
+  // ground is put back where its path entered it. Discrete bodies are not
+  // swept, and without this water falling a few units goes into traced
+  // ground, where some drops stay caught between two convex pieces.
+  bool stopBodiesEnteringGround = true;
 };
 
 class PhysicsWorld {

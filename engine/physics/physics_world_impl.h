@@ -11,6 +11,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/physics/contact_tracker.h"
+#include "engine/physics/ground_entry_guard.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape_builder.h"
 
@@ -46,7 +47,9 @@ struct PhysicsWorld::Impl {
   PhysicsSettings settings;
   b2World world;
   ContactTracker contacts;
-  std::vector<Rigidbody2D*> bodies;  // creation order; null where a body left
+  GroundEntryGuard groundGuard;
+  std::vector<b2Body*> movingBodies;  // scratch for the guard
+  std::vector<Rigidbody2D*> bodies;   // creation order; null where a body left
   bool bodiesHaveGaps = false;
   std::vector<Collider2D*> colliders;  // null where a collider left
   bool collidersHaveGaps = false;

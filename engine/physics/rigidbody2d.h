@@ -14,7 +14,9 @@ namespace bloom {
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 // Discrete bodies are placed step by step; continuous ones are swept and do
 // not pass through thin colliders. (While any body of a world is continuous,
-// Box2D sweeps every moving body of it against static ground.)
+// Box2D sweeps every moving body of it against static ground.) Discrete
+// bodies are still kept from ending a step inside solid static ground
+// (PhysicsSettings::stopBodiesEnteringGround).
 enum class CollisionDetectionMode2D { Discrete = 0, Continuous = 1 };
 
 // Axes the simulation may not move or turn the body along; flags combine.
