@@ -134,7 +134,8 @@ struct LoopResult {
 // Esc, R and N are its buttons' keys (PlaySceneUI); elsewhere Esc quits.
 void HandleKeys(const bloom::InputState& in, Game& g) {
   const bool playSceneKeys = g.engine.FindObjectOfType<game::PlaySceneUI>() != nullptr;
-  if (in.windowCloseRequested() || (in.KeyPressed(bloom::Key::Escape) && !playSceneKeys)) g.engine.RequestQuit();
+  if (in.windowCloseRequested() || (in.KeyPressed(bloom::Key::Escape) && !playSceneKeys))
+    g.engine.RequestQuit();
   if (in.KeyPressed(bloom::Key::F11)) g.render->ToggleFullscreen();
   if (in.KeyPressed(bloom::Key::F3)) g.overlay->visible = !g.overlay->visible;
 }

@@ -12,8 +12,8 @@ void Freezer::Start() {
     bloom::log::Error("Freezer: the scene has no signal bus (is a GameInstaller in the scene?)");
     return;
   }
-  signalBus->Subscribe<InputDownSignal>([this] { OnTouchDown(); });
-  signalBus->Subscribe<InputUpSignal>([this] { OnTouchUp(); });
+  signalBus->Subscribe<InputDownSignal>(*this, [this] { OnTouchDown(); });
+  signalBus->Subscribe<InputUpSignal>(*this, [this] { OnTouchUp(); });
 }
 
 void Freezer::UpdateFreezeObjects() {

@@ -41,7 +41,7 @@ void InputController::Start() {
     bloom::log::Error("InputController: the scene has no signal bus (is a GameInstaller in the scene?)");
     return;
   }
-  signalBus->Subscribe<SignalLockInput>([this] { OnLockInput(); });
+  signalBus->Subscribe<SignalLockInput>(*this, [this] { OnLockInput(); });
 }
 
 void InputController::Update() {

@@ -25,8 +25,8 @@ void BlossomEffect::Start() {
     bloom::log::Error("BlossomEffect: the scene has no signal bus; the effect stays off");
     return;
   }
-  signalBus->Subscribe<SignalTreeBlossom>([this] { OnTreeBlossom(); });
-  signalBus->Subscribe<SignalFlowerBlossom>([this] { OnFlowerBlossom(); });
+  signalBus->Subscribe<SignalTreeBlossom>(*this, [this] { OnTreeBlossom(); });
+  signalBus->Subscribe<SignalFlowerBlossom>(*this, [this] { OnFlowerBlossom(); });
 }
 
 void BlossomEffect::OnFlowerBlossom() { ++countFlowers_; }

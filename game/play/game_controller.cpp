@@ -71,10 +71,10 @@ void GameController::Start() {
     bloom::log::Error("GameController: the scene has no signal bus (is a GameInstaller in the scene?)");
     return;
   }
-  signalBus->Subscribe<SignalTreeBlossom>([this] { OnTreeBlossom(); });
-  signalBus->Subscribe<SignalFlowerBlossom>([this] { OnFlowerBlossom(); });
-  signalBus->Subscribe<SignalWaterDrop>([this] { OnWaterDrop(); });
-  signalBus->Subscribe<SignalWaterFail>([this] { OnWaterFail(); });
+  signalBus->Subscribe<SignalTreeBlossom>(*this, [this] { OnTreeBlossom(); });
+  signalBus->Subscribe<SignalFlowerBlossom>(*this, [this] { OnFlowerBlossom(); });
+  signalBus->Subscribe<SignalWaterDrop>(*this, [this] { OnWaterDrop(); });
+  signalBus->Subscribe<SignalWaterFail>(*this, [this] { OnWaterFail(); });
 
   LevelLoader::ClearLevel();
   ClampLevelPointers();

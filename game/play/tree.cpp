@@ -37,7 +37,7 @@ void Tree::Config(int waterForLeafs, int waterForFlowers) {
 }
 
 void Tree::Start() {
-  if (signalBus) signalBus->Subscribe<SignalWaterDrop>([this] { OnWaterDrop(); });
+  if (signalBus) signalBus->Subscribe<SignalWaterDrop>(*this, [this] { OnWaterDrop(); });
 }
 
 void Tree::OnWaterDrop() {

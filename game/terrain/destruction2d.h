@@ -39,6 +39,7 @@ class Texture;
 namespace game {
 
 class Destruction2DBuffer;
+class IslandMask;
 class PassHistory;
 
 // One queued erase request. The polygon is the caller's own (in world space),
@@ -108,6 +109,9 @@ class Destruction2D : public bloom::Component {
   // are bands to draw (no material otherwise).
   EdgeShadeStamp edgeShadeStamp;
   std::optional<Polygon2D> customPolygon;
+  // On a split piece: the pixels of its own islands, the only ones its
+  // redraws keep (none: every pixel).
+  std::shared_ptr<const IslandMask> islandMask;
   float pixelsPerUnit = 100;
   std::vector<Polygon2D> anchorPolygons;
   std::vector<bloom::Handle<bloom::Collider2D>> anchorColliders;
@@ -175,7 +179,7 @@ class Destruction2D : public bloom::Component {
   void RequestPass();
   bloom::PolygonCollider2D& ReplaceCollider(bloom::PolygonCollider2D& old);
   bool FullyErased(const bloom::PolygonCollider2D& collider) const;
-  void Split(const PolygonList& pieces);
+  void Split(const PolygonList& pieces, const bloom::PolygonCollider2D& collider);
 
   SetUpState setUp_ = SetUpState::Pending;
   std::vector<Destruction2DEventFunction> destructionAnchorEvent_;

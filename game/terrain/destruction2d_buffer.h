@@ -35,6 +35,10 @@ class Destruction2DBuffer : public bloom::Component {
   bloom::Handle<Destruction2D> destructible;
   TimerHelper timer = TimerHelper::Create();
   float idleTime = 1;
+  // The buffer's place in the pool: it stands at (200 x slot, 0, -1000). A
+  // removed buffer's slot is given to the next new one, so positions stay
+  // small however many buffers a long run makes.
+  int slot = 0;
   std::unique_ptr<SpriteBuffer> spriteBufferObject;
 
   void Init(bloom::Camera& camera);

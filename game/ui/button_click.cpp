@@ -4,7 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/ui/scene_change.h"
-#include "game/ui/ui_sounds.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/win_dialog.h"
 
 namespace game {
@@ -22,17 +22,17 @@ void ButtonClick::Start() {
 }
 
 void HomeButtonPlayScene::OnButtonClick() {
-  ui_sounds::Button();
+  SoundManager::Button();
   LoadSceneIfPresent("LevelsScene");
 }
 
 void RestartButtonPlayScene::OnButtonClick() {
-  ui_sounds::Button();
+  SoundManager::Button();
   bloom::Engine::Current().LoadScene("PlayScene");
 }
 
 void NextButtonPlayScene::OnButtonClick() {
-  ui_sounds::Button();
+  SoundManager::Button();
   GoToNextLevel();
 }
 

@@ -5,7 +5,7 @@
 #include "engine/core/reflect.h"
 #include "engine/render/camera.h"
 #include "game/ui/fade_scene.h"
-#include "game/ui/ui_sounds.h"
+#include "game/ui/sound_manager.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ void Dialog::Awake() {
 }
 
 void Dialog::Show(bool isShow) {
-  ui_sounds::Dialog();
+  SoundManager::Dialog();
   float target = hidePosition;
   std::function<void()>* done = &pfnOnEndHide;
   if (isShow) {

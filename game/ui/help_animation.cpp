@@ -15,7 +15,7 @@ constexpr float kRestSeconds = 0.5f;
 }  // namespace
 
 void HelpAnimation::Start() {
-  if (signalBus) signalBus->Subscribe<SignalTouch>([this] { gameObject().SetActive(false); });
+  if (signalBus) signalBus->Subscribe<SignalTouch>(*this, [this] { gameObject().SetActive(false); });
   StartRoutine(coShowDrag());
 }
 

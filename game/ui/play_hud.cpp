@@ -64,7 +64,7 @@ bool WaterIsStill(float speed) {
 void RestartHint::Start() {
   lastDrop_ = bloom::Time::time();
   if (signalBus)
-    signalBus->Subscribe<SignalWaterDrop>([this] {
+    signalBus->Subscribe<SignalWaterDrop>(*this, [this] {
       lastDrop_ = bloom::Time::time();
       StopPulse();
     });

@@ -4,19 +4,19 @@
 #include "engine/input/input.h"
 #include "game/services/analytics_controller.h"
 #include "game/ui/scene_change.h"
-#include "game/ui/ui_sounds.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/win_dialog.h"
 
 namespace game {
 
 void PlaySceneUI::OnRestartButton() {
-  ui_sounds::Button();
+  SoundManager::Button();
   if (AnalyticsController* analytics = AnalyticsController::instance.get()) analytics->OnLevelRestart();
   bloom::Engine::Current().LoadScene("PlayScene");
 }
 
 void PlaySceneUI::OnHomeButton() {
-  ui_sounds::Button();
+  SoundManager::Button();
   LoadSceneIfPresent("StartScene");
 }
 
@@ -26,7 +26,7 @@ void PlaySceneUI::Update() {
   if (input.KeyPressed(bloom::Key::Escape)) OnHomeButton();
   const WinDialog* dialog = WinDialog::instance();
   if ((input.KeyPressed(bloom::Key::N) || input.KeyPressed(bloom::Key::Right)) && dialog && dialog->shown()) {
-    ui_sounds::Button();
+    SoundManager::Button();
     GoToNextLevel();
   }
 }

@@ -5,7 +5,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "game/play/game_controller.h"
-#include "game/ui/ui_sounds.h"
+#include "game/ui/sound_manager.h"
 
 namespace game {
 namespace {
@@ -21,7 +21,7 @@ void StarsPanel::Show() {
 
 bloom::Routine StarsPanel::coStars(int count) {
   for (int i = 0; i < count && i < static_cast<int>(goldStars.size()); ++i) {
-    ui_sounds::GetStar();
+    SoundManager::GetStar();
     if (bloom::Image* star = goldStars[static_cast<size_t>(i)].get()) {
       if (auto* rt = star->gameObject().GetComponent<bloom::RectTransform>())
         bloom::tween::AnchoredPosition(*rt, {0, 0}, kFlySeconds);

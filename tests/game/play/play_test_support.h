@@ -115,6 +115,7 @@ class PlayTest : public ::testing::Test {
 
   bloom::Engine engine;
   TempContent content;
+  bloom::Object listener;  // owns the test's own subscriptions
 };
 
 }  // namespace playtest

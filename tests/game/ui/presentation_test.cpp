@@ -144,21 +144,22 @@ TEST_F(PresentationTest, TheCoverClearsAtOpeningFadesInForARestartAndSwitchesOff
 constexpr bloom::Vec2 kRestartButton{144, 900};
 
 TEST_F(PresentationTest, ATapOnTheRestartButtonRestartsWithoutCuttingTheGround) {
-  int presses = 0;
-  bus().Subscribe<InputDownSignal>([&] { ++presses; });
+  int presses = 0, strokes = 0;
+  bloom::Object listener;  // owns this test's subscriptions
+  bus().Subscribe<InputDownSignal>(listener, [&] { ++presses; });
+  bus().Subscribe<SignalTouch>(listener, [&] { ++strokes; });  // what cuts, and hides the help hand
   const GameController* before = GameController::instance();
-  auto* help = engine_.FindObjectOfType<HelpAnimation>();
-  ASSERT_NE(help, nullptr);
   Tap(kRestartButton);
   EXPECT_EQ(presses, 0);
-  EXPECT_TRUE(help->gameObject().activeSelf());  // no stroke reached the game
+  EXPECT_EQ(strokes, 0);
   // The reload happened at the end of the tap's frame: a new controller plays.
   EXPECT_NE(GameController::instance(), before);
 }
 
 TEST_F(PresentationTest, WithTheButtonSwitchedOffTheSameTapIsTheGamesAndHidesTheHelpHand) {
   int presses = 0;
-  bus().Subscribe<InputDownSignal>([&] { ++presses; });
+  bloom::Object listener;  // owns this test's subscription
+  bus().Subscribe<InputDownSignal>(listener, [&] { ++presses; });
   for (bloom::Button* b : engine_.FindObjectsOfType<bloom::Button>()) b->interactable = false;
   auto* help = engine_.FindObjectOfType<HelpAnimation>();
   Tap(kRestartButton);
