@@ -1,8 +1,10 @@
 #pragma once
-// Triangles that fill a simple polygon (ear clipping): the fill of a
-// spline shape. Three indices per triangle into `outline`, every triangle
-// counter-clockwise. A self-crossing outline still gets triangles (the
-// clipping then cuts ears that are not ears), never an endless loop.
+// Triangles that fill a closed outline, cut into horizontal slabs at every
+// outline point's height: each slab is filled with trapezoids between the
+// outline's crossings (even-odd, so a self-crossing outline still fills
+// sensibly). The triangles span few rows and long stretches of each, which
+// is what a row-walking rasterizer draws fastest; ear clipping would give
+// long slivers over the whole height of a ground.
 
 #include <vector>
 
@@ -10,6 +12,11 @@
 
 namespace bloom {
 
-std::vector<int> FillPolygon(const std::vector<Vec2>& outline);
+struct PolygonFillMesh {
+  std::vector<Vec2> points;
+  std::vector<int> triangles;  // three indices each, counter-clockwise
+};
+
+PolygonFillMesh FillPolygon(const std::vector<Vec2>& outline);
 
 }  // namespace bloom

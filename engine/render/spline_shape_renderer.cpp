@@ -119,13 +119,14 @@ const SplineShapeRenderer::Geometry* SplineShapeRenderer::CurrentGeometry() cons
     const std::vector<Vec2>& outline = controller->Outline();
     if (outline.size() >= 3) {
       const bool tiled = fillTexture && key.fillWidth > 0 && key.fillHeight > 0 && fillPixelsPerUnit > 0;
-      for (const Vec2& p : outline) {
+      PolygonFillMesh fill = FillPolygon(outline);
+      for (const Vec2& p : fill.points) {
         const Vec2 uv = tiled ? Vec2(p.x * fillPixelsPerUnit / static_cast<float>(key.fillWidth),
                                      p.y * fillPixelsPerUnit / static_cast<float>(key.fillHeight))
                               : Vec2{};
         geometry_.fill.push_back({Vec3(p), uv});
       }
-      geometry_.fillTriangles = FillPolygon(outline);
+      geometry_.fillTriangles = std::move(fill.triangles);
       if (edgeTexture && key.edgeWidth > 0 && key.edgeHeightPixels > 0 && edgeHeight > 0 &&
           std::isfinite(edgeHeight)) {
         const float texels = static_cast<float>(key.edgeHeightPixels);
@@ -140,7 +141,7 @@ const SplineShapeRenderer::Geometry* SplineShapeRenderer::CurrentGeometry() cons
       geometry_.localBounds = b;
     }
   }
-  return geometry_.fill.empty() ? nullptr : &geometry_;
+  return geometry_.fillTriangles.empty() ? nullptr : &geometry_;
 }
 
 bool SplineShapeRenderer::GetWorldBounds(Bounds& out) const {

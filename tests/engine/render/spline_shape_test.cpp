@@ -134,6 +134,18 @@ TEST(SplineOutline, PointsLoadFromContentAndBadOnesNameTheirField) {
   EXPECT_TRUE(log.Contains("points[1]"));
 }
 
+// Twice the area the fill's triangles cover, each checked counter-clockwise.
+double FilledArea(const PolygonFillMesh& fill) {
+  double twice = 0;
+  for (std::size_t t = 0; t < fill.triangles.size(); t += 3) {
+    const std::vector<Vec2> tri{fill.points[fill.triangles[t]], fill.points[fill.triangles[t + 1]],
+                                fill.points[fill.triangles[t + 2]]};
+    EXPECT_GT(TwiceArea(tri), 0);
+    twice += TwiceArea(tri);
+  }
+  return twice;
+}
+
 TEST(PolygonFill, TrianglesCoverConcaveOutlinesExactly) {
   const std::vector<std::vector<Vec2>> cases{
       {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},          // an L
@@ -142,31 +154,29 @@ TEST(PolygonFill, TrianglesCoverConcaveOutlinesExactly) {
       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}},          // collinear points
   };
   for (const auto& outline : cases) {
-    const std::vector<int> triangles = FillPolygon(outline);
-    ASSERT_EQ(triangles.size() % 3, 0u);
-    double area = 0;
-    for (std::size_t t = 0; t < triangles.size(); t += 3) {
-      const std::vector<Vec2> tri{outline[triangles[t]], outline[triangles[t + 1]],
-                                  outline[triangles[t + 2]]};
-      EXPECT_GT(TwiceArea(tri), 0);
-      area += TwiceArea(tri);
-    }
-    EXPECT_NEAR(area, std::abs(TwiceArea(outline)), 1e-6) << outline.size();
+    const PolygonFillMesh fill = FillPolygon(outline);
+    ASSERT_EQ(fill.triangles.size() % 3, 0u);
+    EXPECT_NEAR(FilledArea(fill), std::abs(TwiceArea(outline)), 1e-5) << outline.size();
   }
 }
 
-TEST(PolygonFill, ASmoothGroundOfManyPointsIsFilledWhole) {
-  std::vector<Vec2> positions{{-5, -3}, {5, -3}};
-  for (int i = 0; i <= 10; ++i)
-    positions.push_back({5.0f - static_cast<float>(i), 1 + std::sin(static_cast<float>(i) * 0.9f)});
+TEST(PolygonFill, ASmoothGroundOfManyPointsIsFilledWholeInFlatTriangles) {
   std::vector<SplinePoint> points = Corners({{-5, -3}, {5, -3}});
-  for (std::size_t i = 2; i < positions.size(); ++i) points.push_back({.position = positions[i]});
+  for (int i = 0; i <= 10; ++i)
+    points.push_back({.position = {5.0f - static_cast<float>(i), 1 + std::sin(static_cast<float>(i) * 0.9f)},
+                      .corner = i == 0 || i == 10});
   const std::vector<Vec2> outline = EvaluateClosedSpline(points, 32);
-  const std::vector<int> triangles = FillPolygon(outline);
-  double area = 0;
-  for (std::size_t t = 0; t < triangles.size(); t += 3)
-    area += TwiceArea({outline[triangles[t]], outline[triangles[t + 1]], outline[triangles[t + 2]]});
-  EXPECT_NEAR(area, TwiceArea(outline), 1e-3 * TwiceArea(outline));
+  const PolygonFillMesh fill = FillPolygon(outline);
+  EXPECT_NEAR(FilledArea(fill), TwiceArea(outline), 1e-4 * TwiceArea(outline));
+  // No triangle reaches from the foot to the top: each spans one slab.
+  for (std::size_t t = 0; t < fill.triangles.size(); t += 3) {
+    float low = 1e9f, high = -1e9f;
+    for (int k = 0; k < 3; ++k) {
+      low = std::min(low, fill.points[fill.triangles[t + k]].y);
+      high = std::max(high, fill.points[fill.triangles[t + k]].y);
+    }
+    EXPECT_LT(high - low, 4.0f);
+  }
 }
 
 class SplineShapeRendering : public rendertest::RenderScene {
