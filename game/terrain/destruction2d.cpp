@@ -18,6 +18,7 @@
 #include "game/terrain/geometry/math2d.h"
 #include "game/terrain/geometry/polygon2d_colliders.h"
 #include "game/terrain/pass_history.h"
+#include "game/terrain/sprite_shape_buffer.h"
 
 namespace game {
 namespace {
@@ -230,8 +231,10 @@ void Destruction2D::RequestPass() {
     return;
   }
   // A spline shape's own buffer is always bound: its camera only has to run.
-  if (Destruction2DBuffer* own = buffer_.get())
+  if (Destruction2DBuffer* own = buffer_.get()) {
     if (bloom::Camera* camera = own->renderCamera.get()) camera->SetEnabled(true);
+    if (own->spriteShapeBufferObject) own->spriteShapeBufferObject->PrepareCamera();
+  }
 }
 
 // ---- set-up ----------------------------------------------------------------

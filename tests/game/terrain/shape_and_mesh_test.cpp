@@ -182,6 +182,27 @@ TEST_F(ShapeTest, ARequestRunsTheOwnCameraWhosePassDrawsShapeModifiersAndEveryEr
   EXPECT_EQ(d->passHistory().fullPasses(), 3u);
 }
 
+TEST_F(ShapeTest, PassesDrawingOnlyNewErasesSkipTheShapeAndOthersRedrawIt) {
+  Shape("Hill", Corners({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}));
+  Frames(1);
+  Destruction2D* d = Display("Hill");
+  const auto* shape = FindObject(scene(), "Buffer: Hill")->GetComponent<bloom::SplineShapeRenderer>();
+  d->DestroyByPolygon(Box(-0.5, -0.5, -0.3, 0.5));
+  EXPECT_FALSE(shape->enabled()) << "this pass draws over the last output";
+  Frames(1);
+  EXPECT_EQ(d->passHistory().partialPasses(), 1u);
+  // Someone paints over the output: the next pass needs the shape, and
+  // draws it itself, since the request found no reason to.
+  d->outputTexture->mutableSurface().Clear({9, 9, 9, 255});
+  d->outputTexture->Apply();
+  d->DestroyByPolygon(Box(0.3, -0.5, 0.5, 0.5));
+  Frames(1);
+  EXPECT_EQ(d->outputTexture->GetPixel(100, 100), kBrown) << "the shape, drawn again";
+  EXPECT_EQ(d->outputTexture->GetPixel(60, 100), kClear);
+  EXPECT_EQ(d->outputTexture->GetPixel(140, 100), kClear);
+  EXPECT_EQ(OpaquePixels(*d->outputTexture), 200 * 200 - 2 * 20 * 100);
+}
+
 TEST_F(ShapeTest, MissingColliderOrRendererIsLoggedWithTheExactTexts) {
   {
     bloom::LogCapture log;
