@@ -130,7 +130,7 @@ def _spline_points(tokens, where):
     points = []
     for t in tokens:
         corner = t.endswith("*")
-        parts = t.rstrip("*").split(",")
+        parts = (t[:-1] if corner else t).split(",")
         try:
             if len(parts) != 2:
                 raise ValueError
