@@ -307,7 +307,7 @@ def main(argv):
     outdated = []
     for name, build in (("StartScene", start_scene), ("LevelsScene", levels_scene)):
         path = os.path.join(SCENES, name + ".json")
-        text = json.dumps(build(), indent=1) + "\n"
+        text = json.dumps(build(), indent=2) + "\n"
         try:
             with open(path, encoding="utf-8") as f:
                 if f.read() == text:
