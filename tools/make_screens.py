@@ -3,7 +3,8 @@
 levels buttons, sound switch, the promotion video) and
 content/Scenes/LevelsScene.json (two sheets of 20 level buttons in a
 horizontal scroll view, page dots, arrows, back and reset buttons, the
-progress label).
+progress label), and the log panel that every scene holds (it also keeps
+the "DebugLog" object of content/Scenes/PlayScene.json up to date).
 
     tools/make_screens.py            write both scenes
     tools/make_screens.py --check    exit 1 if a scene differs from what this script writes
@@ -117,7 +118,9 @@ def debug_log():
     return obj("DebugLog", [{"type": "Canvas", "referenceResolution": [540, 960], "overlayOrder": 50},
                             {"type": "DebugLog", "log": "DebugLog/Panel/Text", "panel": "DebugLog/Panel"}], [
         obj("Panel", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 420)), image(color=[0.05, 0.07, 0.09, 0.78])], [
-            obj("Text", [rect((0, 0), (1, 1), size=(-24, -20)),
+            obj("Title", [rect((0, 1), (1, 1), (0.5, 1), (0, -6), (-24, 22)),
+                          label("Log (F2 hides it)", 14, [0.62, 0.7, 0.76, 1], shadow=False, alignment=0)]),
+            obj("Text", [rect((0, 0), (1, 1), (0.5, 1), (0, -32), (-24, -42)),
                          label("", 15, shadow=False, font="DejaVuSansMono", alignment=0, verticalAlignment=1)]),
         ], active=False),
     ])
@@ -300,12 +303,20 @@ def levels_scene():
     ]}
 
 
+def play_scene():
+    """The play scene as it is, with its log panel as written here."""
+    with open(os.path.join(SCENES, "PlayScene.json"), encoding="utf-8") as f:
+        scene = json.load(f)
+    scene["objects"] = [o for o in scene["objects"] if o.get("name") != "DebugLog"] + [debug_log()]
+    return scene
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Write the start and level-selection scenes.")
     parser.add_argument("--check", action="store_true", help="only compare; exit 1 when a scene is out of date")
     args = parser.parse_args(argv)
     outdated = []
-    for name, build in (("StartScene", start_scene), ("LevelsScene", levels_scene)):
+    for name, build in (("StartScene", start_scene), ("LevelsScene", levels_scene), ("PlayScene", play_scene)):
         path = os.path.join(SCENES, name + ".json")
         text = json.dumps(build(), indent=2) + "\n"
         try:

@@ -1,8 +1,8 @@
 #pragma once
-// One line of text in its layout rectangle (or several, split at line feeds). The line is drawn into a texture
-// once and kept: as long as the text, font and size stay the same, a frame
-// only draws that texture (colour, opacity, position and scale changes
-// included). A soft shadow under the letters is drawn from the same texture.
+// One line of text in its layout rectangle (or several, split at line feeds). The line is drawn into a
+// texture once and kept: as long as the text, font and size stay the same, a frame only draws that texture
+// (colour, opacity, position and scale changes included). A soft shadow under the letters is drawn from the
+// same texture.
 
 #include <memory>
 #include <string>

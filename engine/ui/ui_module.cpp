@@ -105,7 +105,8 @@ void UiModule::HandOverDrag(int pointer, Vec2 screen) {
 void UiModule::Move(int pointer, Vec2 screen) {
   if (!pressed_.count(pointer)) return;
   HandOverDrag(pointer, screen);
-  if (PointerTarget* target = AsTarget(pressed_[pointer].target)) Deliver([&] { target->OnPointerMove(screen); });
+  if (PointerTarget* target = AsTarget(pressed_[pointer].target))
+    Deliver([&] { target->OnPointerMove(screen); });
 }
 
 void UiModule::Up(int pointer, Vec2 screen) {

@@ -1,12 +1,13 @@
 // The horizontal scroll view: dragging, gliding, elastic ends, the
 // normalised position, and presses on buttons inside it that turn into drags.
+#include "engine/ui/scroll_rect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/scroll_rect.h"
 #include "tests/engine/ui/ui_test_support.h"
 
 namespace bloom {
@@ -21,7 +22,8 @@ class ScrollRectTest : public uitest::UiScene {
   ScrollRectTest() {
     RectTransform* view = AddRect("View", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 400});
     scroll_ = view->gameObject().AddComponent<ScrollRect>();
-    RectTransform* content = AddRect("Content", {0, 0}, {3, 1}, {0, 0.5f}, {0, 0}, {0, 0}, &view->gameObject());
+    RectTransform* content =
+        AddRect("Content", {0, 0}, {3, 1}, {0, 0.5f}, {0, 0}, {0, 0}, &view->gameObject());
     scroll_->content = content;
     RectTransform* b = AddCentred("Button", {-540, 0}, {120, 120}, &content->gameObject());
     b->gameObject().AddComponent<Image>();

@@ -25,7 +25,9 @@ class PromotionTest : public screenstest::MenuScenes {
   }
   ~PromotionTest() override { bloom::SetLinkHandler({}); }
   bool Shown() const { return Find("UI/Promo/Screen")->activeSelf() && Find("UI/Promo/Frame")->activeSelf(); }
-  bool Hidden() const { return !Find("UI/Promo/Screen")->activeSelf() && !Find("UI/Promo/Frame")->activeSelf(); }
+  bool Hidden() const {
+    return !Find("UI/Promo/Screen")->activeSelf() && !Find("UI/Promo/Frame")->activeSelf();
+  }
 
   std::vector<std::string> opened_;
 };

@@ -33,8 +33,9 @@ class LevelsSceneTest : public screenstest::MenuScenes {
   };
   ButtonState State(int level) const {
     const std::string b = ButtonPath(level);
-    return {Get<bloom::Button>(b)->interactable, Find(b + "/Number")->activeSelf(), Find(b + "/Done")->activeSelf(),
-            Find(b + "/Stars")->activeSelf(), Find(b + "/Lock")->activeSelf()};
+    return {Get<bloom::Button>(b)->interactable, Find(b + "/Number")->activeSelf(),
+            Find(b + "/Done")->activeSelf(), Find(b + "/Stars")->activeSelf(),
+            Find(b + "/Lock")->activeSelf()};
   }
   float Position() const { return ScrollMenu::instance()->scroll()->horizontalNormalizedPosition(); }
   LevelsPackManager& Pack() const { return *GameManager::curLevelsPack(); }
@@ -209,9 +210,9 @@ TEST_F(LevelsSceneTest, TheNearestSheetOfAPositionForTwoAndThreeSheets) {
     int sheets;
     float position;
     int step;
-  } cases[] = {{2, 0, 0},     {2, 0.3f, 0},  {2, 0.5f, 0},  {2, 0.51f, 1}, {2, 1, 1},     {2, 1.2f, 1},
-               {2, -0.2f, 0}, {3, 0.24f, 0}, {3, 0.26f, 1}, {3, 0.74f, 1}, {3, 0.76f, 2}, {3, 1, 2},
-               {3, 1.3f, 2},  {3, -0.3f, 0}};
+  } cases[] = {{2, 0, 0},     {2, 0.3f, 0},  {2, 0.5f, 0},  {2, 0.51f, 1}, {2, 1, 1},
+               {2, 1.2f, 1},  {2, -0.2f, 0}, {3, 0.24f, 0}, {3, 0.26f, 1}, {3, 0.74f, 1},
+               {3, 0.76f, 2}, {3, 1, 2},     {3, 1.3f, 2},  {3, -0.3f, 0}};
   for (int sheets : {2, 3}) {
     ASSERT_TRUE(engine_.LoadSceneNow("TerrainDemo"));
     bloom::Scene& scene = engine_.activeScene();
