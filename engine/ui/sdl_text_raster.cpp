@@ -88,8 +88,9 @@ PixelSurface RasterizeText(const std::string& utf8, const std::string& font, int
   std::string text = utf8;
   std::erase(text, '\r');
   const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* drawn = text.find('\n') == std::string::npos ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
-                                                            : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+  SDL_Surface* drawn = text.find('\n') == std::string::npos
+                           ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
+                           : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
   if (!drawn) {
     log::Error(std::string("text: cannot draw a line: ") + TTF_GetError());
     return {};
