@@ -10,6 +10,7 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/levels_pack_manager.h"
 #include "game/progress/screens/menu_points.h"
+#include "game/progress/screens/start_buttons.h"
 #include "game/ui/sound_manager.h"
 
 namespace game {
@@ -111,6 +112,8 @@ void ScrollMenu::SetPosition(int step) { StartRoutine(GotoFixPosition(step, true
 
 void ScrollMenu::Update() {
   const bloom::InputState& input = bloom::CurrentInput();
+  // An open question keeps the screen's keys (its own Esc answers it).
+  if (ResetData::Asking()) return;
   if (input.KeyPressed(bloom::Key::Escape)) OnButtonBack();
   if (input.KeyPressed(bloom::Key::Left)) OnButtonLeft();
   if (input.KeyPressed(bloom::Key::Right)) OnButtonRight();

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/store/store.h"
 #include "game/play/level_session.h"
 #include "game/progress/player_data.h"
@@ -79,6 +80,21 @@ void ResetData::OnConfirm() {
 void ResetData::OnCancel() {
   SoundManager::Button();
   if (bloom::GameObject* dialog = confirmDialog.get()) dialog->SetActive(false);
+}
+
+bool ResetData::Asking() {
+  for (const ResetData* reset : bloom::Engine::Current().FindObjectsOfType<ResetData>())
+    if ((reset->confirmDialog && reset->confirmDialog->activeSelf()) ||
+        reset->escapedFrame_ == bloom::Time::frameCount())
+      return true;
+  return false;
+}
+
+void ResetData::Update() {
+  if (confirmDialog && confirmDialog->activeSelf() && bloom::CurrentInput().KeyPressed(bloom::Key::Escape)) {
+    escapedFrame_ = bloom::Time::frameCount();
+    OnCancel();
+  }
 }
 
 void ResetData::DeleteEverything() {

@@ -1,6 +1,8 @@
 #pragma once
 // The start screen's buttons and the level selection's progress label.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/ui/text_label.h"
@@ -36,7 +38,8 @@ class LevelsProgress : public bloom::Component {
 // Deletes every stored key, after the player confirmed it in `confirmDialog`
 // (its yes button calls OnConfirm, its no button OnCancel). Without a dialog
 // a second press within confirmSeconds confirms. The progress in memory
-// stays as it is until the game starts again. It plays no sound.
+// stays as it is until the game starts again. It plays no sound. While the
+// question is open, Esc answers no (and the screen's other keys wait).
 class ResetData : public ButtonClick {
  public:
   bloom::Handle<bloom::GameObject> confirmDialog;
@@ -49,13 +52,18 @@ class ResetData : public ButtonClick {
   void OnCancel();
   // The reset itself: every stored key deleted.
   static void DeleteEverything();
+  // Whether a live reset button's question is on screen (or was answered
+  // with Esc this frame, whichever component's frame step runs first).
+  static bool Asking();
 
   void Start() override;
+  void Update() override;
   void Reflect(bloom::Reflector& r) override;
 
  private:
   bloom::Routine coNotice();
   double firstPress_ = -1;
+  std::int64_t escapedFrame_ = -1;
 };
 
 }  // namespace game

@@ -171,6 +171,10 @@ TEST_F(LevelsSceneTest, ResetDeletesEverythingOnlyAfterTheConfirmationAndKeepsTh
   // The question covers the screen: a level button under it cannot be hit.
   Click(ButtonPath(2));
   EXPECT_EQ(engine_.activeScene().name(), "LevelsScene");
+  PressKey(Key::Escape);  // answers no, and stays on this screen
+  EXPECT_FALSE(Find("UI/Confirm")->activeSelf());
+  EXPECT_EQ(engine_.activeScene().name(), "LevelsScene");
+  Click("UI/Reset");
   Click("UI/Confirm/Card/KeepButton");
   EXPECT_FALSE(Find("UI/Confirm")->activeSelf());
   EXPECT_TRUE(store.HasKey("LevelAccess0"));
