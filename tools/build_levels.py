@@ -38,6 +38,8 @@ SOURCES = os.path.join(HERE, "levels")
 PARTICLE_RADIUS = 0.1
 SOIL_WIDTH = 3.0  # the soil picture's width at scale 1
 LOSS_SIZE = (6.0, 1.0)  # the loss zone's box at scale 1
+# A drop of each kind of water: moved by the particle fluid, or a Box2D circle.
+WATER_PREFABS = {"fluid": "Liquid/FluidWater", "circles": "Liquid/Water"}
 
 
 def r4(v):
@@ -178,7 +180,8 @@ def build(level):
         scale = ((x1 - x0) / LOSS_SIZE[0], (y1 - y0) / LOSS_SIZE[1])
         shapes.append(shape("Level/LossZone", (x0 + x1) / 2, (y0 + y1) / 2, scale))
         shapes.append(shape("Levels/LossZoneMark", (x0 + x1) / 2, (y0 + y1) / 2, scale))
-    shapes += [{"prefabPath": "Liquid/Water", "position": [r4(x), r4(y), 0]} for x, y in water]
+    drop = WATER_PREFABS[level.water_kind]
+    shapes += [{"prefabPath": drop, "position": [r4(x), r4(y), 0]} for x, y in water]
     files[f"Levels/Level{n}.json"] = level_json(shapes)
     return files
 
