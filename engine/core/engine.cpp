@@ -2,9 +2,9 @@
 
 #include <cassert>
 
+#include "engine/core/json_asset.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
 #include "engine/core/time.h"
 
 namespace bloom {

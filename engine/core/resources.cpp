@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/json_asset.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/object_template.h"
@@ -52,8 +53,8 @@ void RegisterBuiltinLoaders() {
   });
   Resources::RegisterLoader<ObjectTemplate>({".json"}, [](const fs::path& file, const std::string&) {
     auto asset = std::make_shared<ObjectTemplate>();
-    if (!LoadJsonFile(file, asset->root)) return std::shared_ptr<Asset>();
-    if (!asset->root.is_object()) {
+    if (!LoadJsonFile(file, asset->root())) return std::shared_ptr<Asset>();
+    if (!asset->root().is_object()) {
       log::Error(file.string() + ": a template must be one JSON object");
       return std::shared_ptr<Asset>();
     }
@@ -63,9 +64,13 @@ void RegisterBuiltinLoaders() {
 
 }  // namespace
 
+ObjectTemplate::ObjectTemplate() : root_(std::make_unique<nlohmann::json>()) {}
+
+ObjectTemplate::~ObjectTemplate() = default;
+
 bool ObjectTemplate::rootActive() const {
-  auto it = root.find("active");
-  return it == root.end() || !it->is_boolean() || it->get<bool>();
+  auto it = root_->find("active");
+  return it == root_->end() || !it->is_boolean() || it->get<bool>();
 }
 
 void Resources::SetContentRoot(fs::path root) {
