@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object_template.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/inject/injection.h"
 #include "engine/liquid/liquid_particle.h"
 #include "engine/liquid/liquid_registration.h"
@@ -114,8 +115,8 @@ class FlowingLevel {
  public:
   explicit FlowingLevel(int water) : engine_(PlayEngine()) {
     // The play scene as the game loads it, then the benchmark's own level.
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    PlayerData::ResetForTests();
     PlayerData::packs()[0].lastOpenedLevel.setVal(901);
     engine_->LoadSceneNow("PlayScene");
     engine_->Frame(kFrame);

@@ -8,6 +8,7 @@
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/object_template.h"
+#include "engine/core/services.h"
 
 namespace bloom {
 namespace fs = std::filesystem;
@@ -19,16 +20,17 @@ struct LoaderEntry {
   Resources::Loader loader;
 };
 
+// Set up once at start (the loaders, the content folder), so it outlives
+// Services::Reset.
 struct State {
+  static constexpr bool kKeptOnReset = true;
+  bool builtinLoaders = false;
   fs::path root = "content";
   std::map<std::type_index, LoaderEntry> loaders;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return Services::Current().Get<State>(); }
 
 std::shared_ptr<Asset> LoadJsonFile(const fs::path& file, nlohmann::json& out) {
   auto text = Resources::ReadTextFile(file);
@@ -43,9 +45,8 @@ std::shared_ptr<Asset> LoadJsonFile(const fs::path& file, nlohmann::json& out) {
 }
 
 void RegisterBuiltinLoaders() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (state().builtinLoaders) return;
+  state().builtinLoaders = true;
   Resources::RegisterLoader<JsonAsset>({".json"}, [](const fs::path& file, const std::string&) {
     auto asset = std::make_shared<JsonAsset>();
     if (!LoadJsonFile(file, asset->document)) return std::shared_ptr<Asset>();
