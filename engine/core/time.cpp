@@ -22,6 +22,11 @@ void Time::BeginFrame(float unscaledDt) {
   ++frameCount_;
 }
 
+void Time::BeginPausedFrame(float unscaledDt) {
+  unscaledDeltaTime_ = unscaledDt;
+  deltaTime_ = 0;
+}
+
 void Time::ResetForNewEngine() {
   time_ = 0;
   deltaTime_ = unscaledDeltaTime_ = 0;
