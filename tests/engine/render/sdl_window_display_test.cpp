@@ -1,0 +1,89 @@
+// The window's manners on SDL's dummy video driver: it opens where it was
+// saved (fitted onto the dummy screen), tells where it is and whether it is
+// full screen, and hands on the focus and minimise events SDL reports.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/display.h"
+
+namespace bloom {
+namespace {
+
+class SdlWindowDisplayTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Display> Open(WindowOptions options) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's video drivers keep start-up allocations in libraries they unload.
+    __lsan::ScopedDisabler sdlStartUp;
+#endif
+    options.vsync = false;
+    return CreateWindowDisplay(options);
+  }
+  LogCapture log;
+};
+
+void PushWindowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(SdlWindowDisplayTest, OpensWhereItWasSavedAndTellsWhereItIs) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL's dummy video driver";
+  struct Case {
+    const char* name;
+    WindowPlacement saved;
+    WindowPlacement reported;
+  };
+  // The dummy driver has one screen of 1024 x 768.
+  const Case cases[] = {
+      {"as saved", {30, 40, 300, 500, false}, {30, 40, 300, 500, false}},
+      {"off the screen: centred", {5000, 40, 300, 500, false}, {362, 134, 300, 500, false}},
+      {"full screen keeps the windowed size", {30, 40, 300, 500, true}, {30, 40, 300, 500, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto display = Open({.width = 90, .height = 160, .placement = c.saved});
+    ASSERT_TRUE(display);
+    EXPECT_EQ(display->placement(), c.reported);
+    EXPECT_EQ(display->fullscreen(), c.saved.fullscreen);
+  }
+}
+
+TEST_F(SdlWindowDisplayTest, FullScreenRemembersTheWindowedPlaceToGoBackTo) {
+  auto display = Open({.width = 90, .height = 160, .placement = WindowPlacement{20, 30, 200, 300, false}});
+  if (!display) GTEST_SKIP() << "no video driver here";
+  const WindowPlacement windowed = *display->placement();
+  display->ToggleFullscreen();
+  if (!display->fullscreen()) GTEST_SKIP() << "this video driver has no full screen";
+  WindowPlacement expected = windowed;
+  expected.fullscreen = true;
+  EXPECT_EQ(display->placement(), expected);
+}
+
+TEST_F(SdlWindowDisplayTest, HandsOnFocusAndMinimiseEventsInOrder) {
+  auto display = Open({.width = 90, .height = 160});
+  if (!display) GTEST_SKIP() << "no video driver here";
+  display->TakeFocusEvents();  // whatever opening the window reported
+  for (Uint8 what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_MINIMIZED,
+                     SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED})
+    PushWindowEvent(what);
+  EXPECT_EQ(display->TakeFocusEvents(),
+            (std::vector<FocusEvent>{FocusEvent::FocusLost, FocusEvent::Minimised, FocusEvent::Restored,
+                                     FocusEvent::FocusGained}));
+  EXPECT_TRUE(display->TakeFocusEvents().empty());
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+}  // namespace
+}  // namespace bloom
