@@ -32,7 +32,8 @@ class SdlWindowDisplay final : public Display {
     const WindowPlacement opening = OpeningPlacement(options);
     fullscreen_ = opening.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(options.title.c_str(), opening.x, opening.y, opening.width, opening.height, flags);
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), opening.x, opening.y, opening.width, opening.height, flags);
     if (!window_) return Fail("cannot open a window");
     windowed_ = CurrentWindowed();
     if (fullscreen_) {
