@@ -40,7 +40,7 @@ class Display {
   // Shows a finished frame of width() x height() pixels.
   virtual void Present(const PixelSurface& frame) = 0;
 
-  // Windowed only (F11 toggles as well); headless displays ignore it.
+  // Windowed only (the app maps F11 to it); headless displays ignore it.
   virtual void ToggleFullscreen() {}
   virtual bool fullscreen() const { return false; }
   // The window's windowed size and position (kept while full screen) and its

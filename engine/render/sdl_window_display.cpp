@@ -84,14 +84,16 @@ class SdlWindowDisplay final : public Display {
     if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
       log::Warning(std::string("display: cannot switch fullscreen: ") + SDL_GetError());
       fullscreen_ = !fullscreen_;
+      return;
+    }
+    // Without a window manager nothing puts the window back where it was.
+    if (!fullscreen_) {
+      SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     }
   }
 
   void Present(const PixelSurface& frame) override {
-    if (toggleRequested_) {
-      toggleRequested_ = false;
-      ToggleFullscreen();
-    }
     Upload(frame);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -156,12 +158,10 @@ class SdlWindowDisplay final : public Display {
     SDL_UnlockTexture(texture_);
   }
 
-  // Whoever polls the events: F11 toggles fullscreen (the switch waits for
-  // Present), and focus and minimise changes are kept for TakeFocusEvents.
+  // Whoever polls the events, focus and minimise changes are kept for
+  // TakeFocusEvents. Keys are not the display's business: the app maps F11.
   static int WatchEvents(void* self, SDL_Event* event) {
     auto* display = static_cast<SdlWindowDisplay*>(self);
-    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_F11 && !event->key.repeat)
-      display->toggleRequested_ = true;
     // The game has one window: every window event is about it.
     if (event->type == SDL_WINDOWEVENT) display->NoteWindowEvent(event->window.event);
     return 0;
@@ -175,11 +175,14 @@ class SdlWindowDisplay final : public Display {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         focusEvents_.push_back(FocusEvent::FocusGained);
         break;
+      // A hidden window (unmapped, or on another desktop) is as good as minimised.
       case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
         focusEvents_.push_back(FocusEvent::Minimised);
         break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SHOWN:
         focusEvents_.push_back(FocusEvent::Restored);
         break;
       default:
@@ -191,7 +194,6 @@ class SdlWindowDisplay final : public Display {
   int height_;
   bool videoStarted_ = false;
   bool fullscreen_ = false;
-  bool toggleRequested_ = false;
   mutable WindowPlacement windowed_;  // the last windowed size and position
   std::vector<FocusEvent> focusEvents_;
   SDL_Window* window_ = nullptr;

@@ -76,12 +76,21 @@ TEST_F(SdlWindowDisplayTest, HandsOnFocusAndMinimiseEventsInOrder) {
   if (!display) GTEST_SKIP() << "no video driver here";
   display->TakeFocusEvents();  // whatever opening the window reported
   for (Uint8 what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_MINIMIZED,
-                     SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED})
+                     SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN,
+                     SDL_WINDOWEVENT_FOCUS_GAINED})
     PushWindowEvent(what);
-  EXPECT_EQ(display->TakeFocusEvents(),
-            (std::vector<FocusEvent>{FocusEvent::FocusLost, FocusEvent::Minimised, FocusEvent::Restored,
-                                     FocusEvent::FocusGained}));
+  using E = FocusEvent;
+  EXPECT_EQ(display->TakeFocusEvents(), (std::vector<E>{E::FocusLost, E::Minimised, E::Restored, E::Minimised,
+                                                        E::Restored, E::FocusGained}));
   EXPECT_TRUE(display->TakeFocusEvents().empty());
+  // F11 is the app's to map: a display that switched by itself too undid the
+  // app's switch on its next frame.
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  SDL_PushEvent(&f11);
+  display->Present(PixelSurface(90, 160));
+  EXPECT_FALSE(display->fullscreen());
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
