@@ -9,6 +9,8 @@
 #endif
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -17,8 +19,19 @@
 namespace bloom {
 namespace {
 
+// The dummy driver has one screen of 1024 x 768, whatever machine runs the test.
 class SdlWindowDisplayTest : public ::testing::Test {
  protected:
+  SdlWindowDisplayTest() {
+    if (const char* was = std::getenv("SDL_VIDEODRIVER")) previousDriver_ = was;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+  ~SdlWindowDisplayTest() override {
+    if (previousDriver_)
+      setenv("SDL_VIDEODRIVER", previousDriver_->c_str(), 1);
+    else
+      unsetenv("SDL_VIDEODRIVER");
+  }
   std::unique_ptr<Display> Open(WindowOptions options) {
 #if defined(__SANITIZE_ADDRESS__)
     // SDL's video drivers keep start-up allocations in libraries they unload.
@@ -28,6 +41,9 @@ class SdlWindowDisplayTest : public ::testing::Test {
     return CreateWindowDisplay(options);
   }
   LogCapture log;
+
+ private:
+  std::optional<std::string> previousDriver_;
 };
 
 void PushWindowEvent(Uint8 what) {
@@ -38,14 +54,11 @@ void PushWindowEvent(Uint8 what) {
 }
 
 TEST_F(SdlWindowDisplayTest, OpensWhereItWasSavedAndTellsWhereItIs) {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL's dummy video driver";
   struct Case {
     const char* name;
     WindowPlacement saved;
     WindowPlacement reported;
   };
-  // The dummy driver has one screen of 1024 x 768.
   const Case cases[] = {
       {"as saved", {30, 40, 300, 500, false}, {30, 40, 300, 500, false}},
       {"off the screen: centred", {5000, 40, 300, 500, false}, {362, 134, 300, 500, false}},
@@ -54,7 +67,7 @@ TEST_F(SdlWindowDisplayTest, OpensWhereItWasSavedAndTellsWhereItIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto display = Open({.width = 90, .height = 160, .placement = c.saved});
-    ASSERT_TRUE(display);
+    ASSERT_TRUE(display) << "SDL's dummy video driver is missing";
     EXPECT_EQ(display->placement(), c.reported);
     EXPECT_EQ(display->fullscreen(), c.saved.fullscreen);
   }
