@@ -8,6 +8,7 @@
 #include "engine/inject/injection.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_module.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/levels_pack_manager.h"
 
@@ -29,6 +30,8 @@ GameModules AddGameModules(bloom::Engine& engine, std::unique_ptr<bloom::Display
                            std::unique_ptr<bloom::InputSource> input) {
   engine.AddModule<bloom::InjectModule>();
   auto& inputModule = engine.AddModule<bloom::InputModule>(std::move(input));
+  // Right after input: presses on the UI are claimed before the game reads them.
+  engine.AddModule<bloom::UiModule>();
   engine.AddModule<bloom::PhysicsModule>();
   engine.AddModule<bloom::AudioModule>(MakeAudioBackend(display->headless()));
   auto& render = engine.AddModule<bloom::RenderModule>(std::move(display));

@@ -1,7 +1,7 @@
 #pragma once
-// The engine as the game runs it: injection, input, physics, audio and
-// rendering, in the order their frame hooks must run. Headless displays get the
-// silent audio backend, windows SDL_mixer's. Shared by the executable, the level
+// The engine as the game runs it: injection, input, UI routing, physics, audio
+// and rendering, in the order their frame hooks must run. Headless displays get
+// the silent audio backend, windows SDL_mixer's. Shared by the executable, the level
 // benchmarks and end-to-end tests.
 
 #include <memory>

@@ -5,11 +5,13 @@
 #include "engine/media/media_registration.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_registration.h"
+#include "engine/ui/ui_registration.h"
 #include "game/input/input_registration.h"
 #include "game/play/play_registration.h"
 #include "game/services/services_registration.h"
 #include "game/terrain/terrain_registration.h"
 #include "game/ui/sound_registration.h"
+#include "game/ui/ui_registration.h"
 
 namespace app {
 
@@ -25,11 +27,13 @@ void RegisterEverything() {
   bloom::RegisterMediaComponents();
   bloom::RegisterAudioResources();
   bloom::RegisterAudioComponents();
+  bloom::RegisterUiComponents();
   game::RegisterPlayComponents();
   game::RegisterServiceComponents();
   game::RegisterTerrainComponents();
   game::RegisterInputComponents();
   game::RegisterSoundComponents();
+  game::RegisterGameUiComponents();
 }
 
 }  // namespace app

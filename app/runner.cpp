@@ -18,6 +18,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input_module.h"
 #include "engine/input/replay.h"
+#include "engine/media/link_opener.h"
 #include "engine/render/display.h"
 #include "engine/render/render_module.h"
 #include "engine/store/data_folder.h"
@@ -27,6 +28,8 @@
 #include "game/play/level_session.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/levels_pack_manager.h"
+#include "game/progress/player_data.h"
+#include "game/ui/play_scene_ui.h"
 
 namespace app {
 namespace {
@@ -99,7 +102,10 @@ DisplayChoice ChooseDisplay(const Options& o) {
       choice.headless = choice.fellBackToHeadless = true;
     }
   }
-  if (choice.headless) choice.display = bloom::CreateHeadlessDisplay();
+  if (choice.headless)
+    choice.display = bloom::CreateHeadlessDisplay();
+  else
+    bloom::UseSystemLinkHandler();  // headless runs only log the links they would open
   if (o.replayFile && !choice.headless)
     bloom::log::Warning("--replay drives headless runs; the window takes live input");
   return choice;
@@ -129,18 +135,14 @@ struct LoopResult {
   double seconds = 0;  // real time
 };
 
-// What the keys do in the window (a headless run has none).
+// What the keys do in the window (a headless run has none). In the play scene
+// Esc, R and N are its buttons' keys (PlaySceneUI); elsewhere Esc quits.
 void HandleKeys(const bloom::InputState& in, Game& g) {
-  if (in.windowCloseRequested() || in.KeyPressed(bloom::Key::Escape)) g.engine.RequestQuit();
+  const bool playSceneKeys = g.engine.FindObjectOfType<game::PlaySceneUI>() != nullptr;
+  if (in.windowCloseRequested() || (in.KeyPressed(bloom::Key::Escape) && !playSceneKeys))
+    g.engine.RequestQuit();
   if (in.KeyPressed(bloom::Key::F11)) g.render->ToggleFullscreen();
   if (in.KeyPressed(bloom::Key::F3)) g.overlay->visible = !g.overlay->visible;
-  if (in.KeyPressed(bloom::Key::R)) g.engine.LoadScene(kPlayScene);
-  if ((in.KeyPressed(bloom::Key::N) || in.KeyPressed(bloom::Key::Right)) && NextLevelAfterWin() > 0) {
-    // What the next button does after a win: the next level becomes the one to play.
-    StoreLevelToPlay(NextLevelAfterWin());
-    game::LevelSession::Reset();
-    g.engine.LoadScene(kPlayScene);
-  }
 }
 
 void SaveScreenshotIfDue(const Options& o, int frames, Game& g) {

@@ -11,6 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-dejavu-core python3 git clang-format
   dpkg-dev lintian
+  xvfb xdotool imagemagick
 )
 
 missing=()

@@ -170,6 +170,136 @@ def rock():
     return text
 
 
+# The user interface: panels and buttons are drawn small with a uniform
+# border and stretched by nine-slicing (slice borders in Prefabs/UI/...);
+# icons are white and tinted by the UI's images.
+
+
+def rounded(svg, x, y, w, h, r, fill, **attrs):
+    svg.path(f"M{x + r} {y} H{x + w - r} Q{x + w} {y} {x + w} {y + r} V{y + h - r} Q{x + w} {y + h} {x + w - r} "
+             f"{y + h} H{x + r} Q{x} {y + h} {x} {y + h - r} V{y + r} Q{x} {y} {x + r} {y} Z", fill=fill, **attrs)
+
+
+def panel():
+    """64 x 64, slice border 24: the cream card of dialogs."""
+    svg = Svg(64, 64)
+    rounded(svg, 2, 4, 60, 58, 20, "#000000", fill_opacity=0.18)
+    rounded(svg, 2, 2, 60, 56, 20, "#fff7e6", stroke="#d9a566", stroke_width=4)
+    rounded(svg, 8, 8, 48, 10, 5, "#ffffff", fill_opacity=0.7)
+    return svg.text()
+
+
+def bar():
+    """64 x 64, slice border 22: the wooden plank of the top bar."""
+    svg = Svg(64, 64)
+    rounded(svg, 2, 4, 60, 58, 18, "#000000", fill_opacity=0.2)
+    rounded(svg, 2, 2, 60, 56, 18, P["trunk"], stroke=P["trunk_dark"], stroke_width=4)
+    rounded(svg, 8, 7, 48, 8, 4, "#a8744a")
+    svg.path("M10 40 Q32 36 54 40", stroke=P["trunk_dark"], stroke_width=2, stroke_opacity=0.5)
+    return svg.text()
+
+
+def button(face, band, rim):
+    """64 x 64, slice border 24: a raised button, its lower edge in shade."""
+    svg = Svg(64, 64)
+    rounded(svg, 2, 6, 60, 56, 20, rim)
+    rounded(svg, 2, 2, 60, 54, 20, band, stroke=rim, stroke_width=3)
+    rounded(svg, 4, 4, 56, 44, 18, face)
+    rounded(svg, 12, 8, 40, 9, 4.5, "#ffffff", fill_opacity=0.45)
+    return svg.text()
+
+
+def round_button():
+    """96 x 96: the cream disc of the top bar's buttons."""
+    svg = Svg(96, 96)
+    svg.circle(48, 51, 44, "#000000", fill_opacity=0.2)
+    svg.circle(48, 48, 44, "#e8c48e", stroke=P["trunk_dark"], stroke_width=4)
+    svg.circle(48, 45, 38, "#fff7e6")
+    svg.ellipse(40, 26, 16, 7, "#ffffff", angle=-15, fill_opacity=0.8)
+    return svg.text()
+
+
+def icon_home():
+    svg = Svg(64, 64)
+    svg.path("M8 32 L32 10 L56 32 L49 32 L49 54 L37 54 L37 40 L27 40 L27 54 L15 54 L15 32 Z", fill="#ffffff",
+             stroke_linejoin="round")
+    return svg.text()
+
+
+def icon_restart():
+    svg = Svg(64, 64)
+    svg.path("M49 24 A20 20 0 1 0 52 38", stroke="#ffffff", stroke_width=8, stroke_linecap="round")
+    svg.polygon([(40, 12), (58, 14), (52, 31)], "#ffffff", stroke="#ffffff", stroke_width=3,
+                stroke_linejoin="round")
+    return svg.text()
+
+
+def icon_next():
+    svg = Svg(64, 64)
+    svg.polygon([(14, 12), (40, 32), (14, 52)], "#ffffff", stroke="#ffffff", stroke_width=6, stroke_linejoin="round")
+    svg.polygon([(34, 12), (58, 32), (34, 52)], "#ffffff", stroke="#ffffff", stroke_width=6, stroke_linejoin="round")
+    return svg.text()
+
+
+def speaker(svg):
+    svg.polygon([(8, 24), (20, 24), (34, 10), (34, 54), (20, 40), (8, 40)], "#ffffff", stroke="#ffffff",
+                stroke_width=4, stroke_linejoin="round")
+
+
+def icon_sound_on():
+    svg = Svg(64, 64)
+    speaker(svg)
+    svg.path("M42 22 Q48 32 42 42 M48 14 Q60 32 48 50", stroke="#ffffff", stroke_width=5, stroke_linecap="round")
+    return svg.text()
+
+
+def icon_sound_off():
+    svg = Svg(64, 64)
+    speaker(svg)
+    svg.path("M42 22 L58 42 M58 22 L42 42", stroke="#ffffff", stroke_width=6, stroke_linecap="round")
+    return svg.text()
+
+
+def star_points(cx, cy, outer, inner):
+    pts = []
+    for k in range(10):
+        a = math.radians(-90 + 36 * k)
+        r = outer if k % 2 == 0 else inner
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def star_gold():
+    """96 x 96: an award star."""
+    svg = Svg(96, 96)
+    svg.polygon(star_points(48, 52, 44, 20), "#000000", fill_opacity=0.15)
+    svg.polygon(star_points(48, 49, 44, 20), P["flower_core"], stroke=P["flower_core_rim"], stroke_width=5,
+                stroke_linejoin="round")
+    svg.polygon(star_points(44, 42, 18, 8), "#fff3b0")
+    return svg.text()
+
+
+def star_slot():
+    """96 x 96: the empty socket an award star flies into."""
+    svg = Svg(96, 96)
+    svg.polygon(star_points(48, 49, 44, 20), "#c9a77a", stroke="#b08a5c", stroke_width=5, stroke_linejoin="round")
+    svg.polygon(star_points(48, 51, 34, 15), "#b89467")
+    return svg.text()
+
+
+def hand():
+    """96 x 128: the help hand, its fingertip at the top left."""
+    svg = Svg(96, 128)
+    outline = ("M30 10 Q30 2 38 2 Q46 2 46 10 L46 52 Q50 46 56 48 Q62 50 62 58 Q66 52 72 54 Q78 57 78 64 "
+               "Q82 60 87 63 Q92 66 92 74 L92 94 Q92 120 66 124 L48 124 Q28 122 20 104 L8 80 Q4 72 10 68 "
+               "Q16 64 22 70 L30 80 Z")
+    svg.path(outline, fill="#000000", fill_opacity=0.18, transform="translate(3 4)")
+    svg.path(outline, fill="#ffffff", stroke=P["soil"], stroke_width=4, stroke_linejoin="round")
+    svg.path("M46 60 L46 76 M62 62 L62 78 M78 68 L78 82", stroke=P["soil_light"], stroke_width=3,
+             stroke_linecap="round")
+    return svg.text()
+
+
 PICTURES = {
     "trunk.svg": trunk,
     "leaves.svg": leaves,
@@ -182,6 +312,19 @@ PICTURES = {
     "loss.svg": loss,
     "rock.svg": rock,
     "ground.svg": ground,
+    "UI/panel.svg": panel,
+    "UI/bar.svg": bar,
+    "UI/button_green.svg": lambda: button(P["grass"], P["grass_dark"], "#3f7a22"),
+    "UI/button_orange.svg": lambda: button("#ffa23a", "#e07b12", "#b85a08"),
+    "UI/button_round.svg": round_button,
+    "UI/icon_home.svg": icon_home,
+    "UI/icon_restart.svg": icon_restart,
+    "UI/icon_next.svg": icon_next,
+    "UI/icon_sound_on.svg": icon_sound_on,
+    "UI/icon_sound_off.svg": icon_sound_off,
+    "UI/star_gold.svg": star_gold,
+    "UI/star_slot.svg": star_slot,
+    "UI/hand.svg": hand,
 }
 
 
@@ -202,6 +345,7 @@ def main(argv):
         if args.check:
             outdated.append(name)
             continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
         print(f"wrote content/Art/{name}")

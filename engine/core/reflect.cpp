@@ -1,5 +1,6 @@
 #include "engine/core/reflect.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/core/component.h"
+#include "engine/core/content_limits.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -39,6 +41,39 @@ double ShortestDecimal(float v) {
   return std::strtod(text, nullptr);
 }
 
+std::string NumberText(double v) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+bool RealInRange(const nlohmann::json& j, LoadContext& ctx, const std::string& f) {
+  const double v = j.get<double>();
+  if (std::isfinite(v) && std::fabs(v) <= limits::kMaxMagnitude) return true;
+  ctx.Error(f, NumberText(v) + " is out of range (at most " + NumberText(limits::kMaxMagnitude) +
+                   " either way); the value is dropped");
+  return false;
+}
+
+bool WholeNumberFits(const nlohmann::json& j, long long min, unsigned long long max, LoadContext& ctx,
+                     const std::string& f) {
+  bool fits;
+  std::string text;
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<unsigned long long>();
+    fits = v <= max;
+    text = std::to_string(v);
+  } else {
+    const auto v = j.get<long long>();
+    fits = v >= min && (v < 0 || static_cast<unsigned long long>(v) <= max);
+    text = std::to_string(v);
+  }
+  if (!fits)
+    ctx.Error(f, text + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) +
+                     "); the value is dropped");
+  return fits;
+}
+
 bool LoadFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx, const std::string& f) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) {
     ctx.Error(f, "expected a list of " + std::to_string(n) + " numbers");
@@ -49,7 +84,34 @@ bool LoadFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx, co
       ctx.Error(f, "expected a list of " + std::to_string(n) + " numbers");
       return false;
     }
+  for (int i = 0; i < n; ++i)
+    if (!RealInRange(j[i], ctx, f + "[" + std::to_string(i) + "]")) return false;
   for (int i = 0; i < n; ++i) out[i] = j[i].get<float>();
+  return true;
+}
+
+bool LoadScale(const nlohmann::json& j, float* out, int n, LoadContext& ctx, const std::string& f) {
+  float s[4];
+  if (n > 4 || !LoadFloats(j, s, n, ctx, f)) return false;
+  for (int i = 0; i < n; ++i)
+    if (s[i] != 0 && (std::fabs(s[i]) < limits::kMinScale || std::fabs(s[i]) > limits::kMaxScale)) {
+      ctx.Error(f + "[" + std::to_string(i) + "]",
+                NumberText(s[i]) + " is out of range (a scale is 0 or " + NumberText(limits::kMinScale) +
+                    " to " + NumberText(limits::kMaxScale) + " either way); dropped");
+      return false;
+    }
+  std::copy(s, s + n, out);
+  return true;
+}
+
+bool LoadRotation(const nlohmann::json& j, Quat& out, LoadContext& ctx, const std::string& f) {
+  float q[4];
+  if (!LoadFloats(j, q, 4, ctx, f)) return false;
+  if (q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3] < 1e-6f) {
+    ctx.Error(f, "a rotation quaternion cannot be (nearly) zero; dropped");
+    return false;
+  }
+  out = {q[0], q[1], q[2], q[3]};
   return true;
 }
 

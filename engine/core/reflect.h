@@ -8,6 +8,7 @@
 // their own traits next to their type.
 
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -83,6 +84,11 @@ std::string JsonTypeName(const nlohmann::json& j);
 // The shortest decimal that reads back as the same float, as a double: 0.1f
 // prints as 0.1 rather than 0.10000000149011612.
 double ShortestDecimal(float v);
+// Range checks of content numbers (see content_limits.h); each logs the file
+// and the field when it refuses. `j` is a number.
+bool RealInRange(const nlohmann::json& j, LoadContext& ctx, const std::string& f);
+bool WholeNumberFits(const nlohmann::json& j, long long min, unsigned long long max, LoadContext& ctx,
+                     const std::string& f);
 }  // namespace detail
 
 template <class T>
@@ -97,6 +103,10 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
         ctx.Error(f, "expected a whole number");
         return false;
       }
+      if (!detail::WholeNumberFits(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), ctx, f))
+        return false;
+    } else if (!detail::RealInRange(j, ctx, f)) {
+      return false;
     }
     v = j.get<T>();
     return true;
@@ -129,6 +139,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
       ctx.Error(f, "expected an enumeration value (whole number)");
       return false;
     }
+    if (!detail::WholeNumberFits(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ctx, f))
+      return false;
     v = static_cast<T>(j.get<int>());
     return true;
   }
@@ -142,8 +154,14 @@ struct FieldTraits<std::string> {
 };
 
 namespace detail {
+// A list of exactly n numbers, each within limits::kMaxMagnitude; on any
+// fault `out` is left as it was.
 bool LoadFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx, const std::string& f);
-}
+// A scale: as LoadFloats, and every s 0 or |s| within [limits::kMinScale, limits::kMaxScale].
+bool LoadScale(const nlohmann::json& j, float* out, int n, LoadContext& ctx, const std::string& f);
+// A rotation quaternion [x, y, z, w]: as LoadFloats, and not (near) zero.
+bool LoadRotation(const nlohmann::json& j, Quat& out, LoadContext& ctx, const std::string& f);
+}  // namespace detail
 
 template <>
 struct FieldTraits<Vec2> {

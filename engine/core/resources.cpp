@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/object_template.h"
 
@@ -34,12 +35,9 @@ std::shared_ptr<Asset> LoadJsonFile(const fs::path& file, nlohmann::json& out) {
     log::Error(file.string() + ": cannot read file");
     return nullptr;
   }
-  try {
-    out = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::exception& e) {
-    log::Error(file.string() + ": malformed JSON: " + e.what());
-    return nullptr;
-  }
+  auto parsed = ParseJsonText(*text, file.string());
+  if (!parsed) return nullptr;
+  out = std::move(*parsed);
   return std::make_shared<Asset>();  // a marker of success
 }
 

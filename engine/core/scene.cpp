@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/content_limits.h"
 #include "engine/core/engine.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
@@ -103,21 +104,20 @@ struct SceneBuilder {
       }
     }
     if (auto it = t->find("rotation"); it != t->end()) {
-      float q[4];
-      if (detail::LoadFloats(*it, q, 4, ctx, "rotation"))
-        o.transform().SetLocalRotation({q[0], q[1], q[2], q[3]});
+      Quat q;
+      if (detail::LoadRotation(*it, q, ctx, "rotation")) o.transform().SetLocalRotation(q);
     }
     if (auto it = t->find("angle"); it != t->end()) {
-      if (it->is_number())
-        o.transform().SetLocalRotation(Quat::FromEulerZDegrees(it->get<float>()));
-      else
+      if (!it->is_number())
         ctx.Error("angle", "expected a number of degrees");
+      else if (detail::RealInRange(*it, ctx, "angle"))
+        o.transform().SetLocalRotation(Quat::FromEulerZDegrees(it->get<float>()));
     }
     if (auto it = t->find("scale"); it != t->end()) {
       float s[3] = {1, 1, 1};
       if (it->is_array() && it->size() == 2) {
-        if (detail::LoadFloats(*it, s, 2, ctx, "scale")) o.transform().SetLocalScale({s[0], s[1], 1});
-      } else if (detail::LoadFloats(*it, s, 3, ctx, "scale")) {
+        if (detail::LoadScale(*it, s, 2, ctx, "scale")) o.transform().SetLocalScale({s[0], s[1], 1});
+      } else if (detail::LoadScale(*it, s, 3, ctx, "scale")) {
         o.transform().SetLocalScale({s[0], s[1], s[2]});
       }
     }
@@ -162,9 +162,14 @@ struct SceneBuilder {
     }
   }
 
-  GameObject* Build(const nlohmann::json& desc, GameObject* parent) {
+  GameObject* Build(const nlohmann::json& desc, GameObject* parent, int depth = 0) {
     if (!desc.is_object()) {
       ctx.Error("", "an object description must be a JSON object");
+      return nullptr;
+    }
+    if (depth > limits::kMaxObjectDepth) {
+      ctx.Error("children", "objects nested more than " + std::to_string(limits::kMaxObjectDepth) +
+                                " levels deep; the deeper ones are dropped");
       return nullptr;
     }
     std::string name = "GameObject";
@@ -212,7 +217,7 @@ struct SceneBuilder {
     if (auto it = desc.find("components"); it != desc.end()) AddComponents(*it, *o);
     if (auto it = desc.find("children"); it != desc.end()) {
       if (it->is_array()) {
-        for (const auto& child : *it) Build(child, o);
+        for (const auto& child : *it) Build(child, o, depth + 1);
       } else {
         ctx.Error("children", "expected a list");
       }

@@ -38,6 +38,13 @@ class InputState {
   bool windowCloseRequested() const { return closeRequested_; }
   // The pointer events applied this frame, in order (what a recording stores).
   const std::vector<PointerEvent>& events() const { return events_; }
+  // Presses that the user interface took: the game's pointer handling leaves
+  // them alone from their down to their up. A claim lasts until the same
+  // pointer goes down again.
+  bool mousePressClaimed() const { return mouseClaimed_; }
+  bool touchClaimed(int fingerId) const;
+  void ClaimMousePress() { mouseClaimed_ = true; }
+  void ClaimTouch(int fingerId);
 
   // Called by input sources.
   void BeginFrame();
@@ -55,6 +62,8 @@ class InputState {
   std::vector<int> fingersToLift_;  // lifted in the frame they went down
   std::vector<Key> keys_;
   std::vector<PointerEvent> events_;
+  bool mouseClaimed_ = false;
+  std::vector<int> claimedTouches_;
   bool closeRequested_ = false;
 };
 

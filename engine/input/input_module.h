@@ -23,6 +23,8 @@ class InputModule : public EngineModule {
   ~InputModule() override;
   void BeginFrame() override;
   const InputState& state() const { return state_; }
+  // For modules that act on the polled input before the game does (UI routing).
+  InputState& mutableState() { return state_; }
   void SetSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
   // Records every frame's pointer events from now on.
   void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }

@@ -38,11 +38,20 @@ void InputState::BeginFrame() {
 
 void InputState::PressKey(Key k) { keys_.push_back(k); }
 
+bool InputState::touchClaimed(int fingerId) const {
+  return std::find(claimedTouches_.begin(), claimedTouches_.end(), fingerId) != claimedTouches_.end();
+}
+
+void InputState::ClaimTouch(int fingerId) {
+  if (!touchClaimed(fingerId)) claimedTouches_.push_back(fingerId);
+}
+
 void InputState::Apply(const PointerEvent& e) {
   events_.push_back(e);
   using K = PointerEvent::Kind;
   switch (e.kind) {
     case K::MouseDown:
+      mouseClaimed_ = false;
       mouseWentDown_ = true;
       mouseHeld_ = true;
       mousePosition_ = e.position;
@@ -58,6 +67,7 @@ void InputState::Apply(const PointerEvent& e) {
     case K::TouchDown:
       if (!Contains(fingersDownThisFrame_, e.fingerId)) fingersDownThisFrame_.push_back(e.fingerId);
       RemoveId(fingersToLift_, e.fingerId);
+      std::erase(claimedTouches_, e.fingerId);
       [[fallthrough]];
     case K::TouchMove: {
       auto it = std::find_if(touches_.begin(), touches_.end(),

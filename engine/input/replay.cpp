@@ -1,7 +1,10 @@
 #include "engine/input/replay.h"
 
+#include <cmath>
 #include <fstream>
 
+#include "engine/core/content_limits.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -20,11 +23,31 @@ constexpr KindName kKinds[] = {{Kind::MouseDown, "mouseDown"}, {Kind::MouseMove,
 
 bool IsTouch(Kind k) { return k == Kind::TouchDown || k == Kind::TouchMove || k == Kind::TouchUp; }
 
-bool ReadPoint(const nlohmann::json& j, Vec2& out) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>()};
-  return std::isfinite(out.x) && std::isfinite(out.y);
+bool InRange(const nlohmann::json& j) {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  return std::isfinite(v) && std::fabs(v) <= limits::kMaxMagnitude;
 }
+
+bool ReadPoint(const nlohmann::json& j, Vec2& out) {
+  if (!j.is_array() || j.size() != 2 || !InRange(j[0]) || !InRange(j[1])) return false;
+  out = {j[0].get<float>(), j[1].get<float>()};
+  return true;
+}
+
+// A whole number in [min, max]; unsigned values above the signed range fail too.
+bool ReadWhole(const nlohmann::json& j, long min, long max, long& out) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(max))
+    return false;
+  const long v = j.get<long>();
+  if (v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+const std::string kPositionRule = "±" + std::to_string(static_cast<long>(limits::kMaxMagnitude));
+const std::string kFrameRule = "a frame number from 1 to " + std::to_string(kMaxReplayFrame);
 
 }  // namespace
 
@@ -41,11 +64,11 @@ std::optional<ReplayDocument> ParseReplay(const nlohmann::json& doc, const std::
     for (size_t i = 0; i < frames.size(); ++i) {
       const auto& f = frames[i];
       std::string at = "frames[" + std::to_string(i) + "]";
-      if (!f.is_object() || !f.contains("frame") || !f["frame"].is_number_integer() ||
-          f["frame"].get<long>() < 1)
-        return fail(at + ": needs \"frame\", a frame number of at least 1");
+      long frame = 0;
+      if (!f.is_object() || !f.contains("frame") || !ReadWhole(f["frame"], 1, kMaxReplayFrame, frame))
+        return fail(at + ".frame: needs " + kFrameRule);
       if (!f.contains("events") || !f["events"].is_array()) return fail(at + ": needs an \"events\" list");
-      auto& list = out.frames[f["frame"].get<long>()];
+      auto& list = out.frames[frame];
       for (size_t k = 0; k < f["events"].size(); ++k) {
         const auto& e = f["events"][k];
         std::string eat = at + ".events[" + std::to_string(k) + "]";
@@ -60,11 +83,12 @@ std::optional<ReplayDocument> ParseReplay(const nlohmann::json& doc, const std::
           }
         if (!known) return fail(eat + ": unknown kind " + e["kind"].dump());
         if (!e.contains("pos") || !ReadPoint(e["pos"], pe.position))
-          return fail(eat + ": \"pos\" must be [x, y]");
+          return fail(eat + ".pos: must be [x, y], each within " + kPositionRule);
         if (IsTouch(pe.kind)) {
-          if (!e.contains("id") || !e["id"].is_number_integer())
-            return fail(eat + ": touch events need an \"id\"");
-          pe.fingerId = e["id"].get<int>();
+          long id = 0;
+          if (!e.contains("id") || !ReadWhole(e["id"], 0, kMaxFingerId, id))
+            return fail(eat + ".id: touch events need an \"id\" from 0 to " + std::to_string(kMaxFingerId));
+          pe.fingerId = static_cast<int>(id);
         }
         list.push_back(pe);
       }
@@ -76,22 +100,27 @@ std::optional<ReplayDocument> ParseReplay(const nlohmann::json& doc, const std::
     for (size_t i = 0; i < strokes.size(); ++i) {
       const auto& s = strokes[i];
       std::string at = "strokes[" + std::to_string(i) + "]";
-      if (!s.is_object() || !s.contains("frame") || !s["frame"].is_number_integer() ||
-          s["frame"].get<long>() < 1)
-        return fail(at + ": needs \"frame\", a frame number of at least 1");
       ReplayStroke stroke;
-      stroke.frame = s["frame"].get<long>();
+      if (!s.is_object() || !s.contains("frame") || !ReadWhole(s["frame"], 1, kMaxReplayFrame, stroke.frame))
+        return fail(at + ".frame: needs " + kFrameRule);
       if (s.contains("step")) {
-        if (!s["step"].is_number_integer() || s["step"].get<int>() < 1)
-          return fail(at + ": \"step\" must be a whole number of at least 1");
-        stroke.step = s["step"].get<int>();
+        long step = 0;
+        if (!ReadWhole(s["step"], 1, kMaxReplayFrame, step))
+          return fail(at + ".step: must be a whole number from 1 to " + std::to_string(kMaxReplayFrame));
+        stroke.step = static_cast<int>(step);
       }
       if (!s.contains("points") || !s["points"].is_array() || s["points"].empty())
         return fail(at + ": needs a non-empty \"points\" list");
+      // The release comes `step` frames after the last point; all of it within the limit.
+      const auto releaseFrame = static_cast<double>(stroke.frame) +
+                                static_cast<double>(s["points"].size()) * static_cast<double>(stroke.step);
+      if (releaseFrame > static_cast<double>(kMaxReplayFrame))
+        return fail(at + ": the stroke ends after frame " + std::to_string(kMaxReplayFrame));
       for (size_t k = 0; k < s["points"].size(); ++k) {
         Vec2 p;
         if (!ReadPoint(s["points"][k], p))
-          return fail(at + ".points[" + std::to_string(k) + "]: must be [x, y]");
+          return fail(at + ".points[" + std::to_string(k) + "]: must be [x, y], each within " +
+                      kPositionRule);
         stroke.points.push_back(p);
       }
       out.strokes.push_back(std::move(stroke));
@@ -107,14 +136,9 @@ std::optional<ReplayDocument> LoadReplayFile(const std::string& file) {
     log::Error(file + ": cannot read the replay file");
     return std::nullopt;
   }
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
-    log::Error(file + ": malformed JSON: " + e.what());
-    return std::nullopt;
-  }
-  return ParseReplay(doc, file);
+  auto doc = ParseJsonText(*text, file);
+  if (!doc) return std::nullopt;
+  return ParseReplay(*doc, file);
 }
 
 ReplayFrames StrokesToFrames(const std::vector<ReplayStroke>& strokes, const WorldToScreen& toScreen) {

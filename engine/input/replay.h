@@ -11,6 +11,10 @@
 //   "step": S}]}: press at the first point on frame F, move to the next point
 //   every S frames, release after the last. It is turned into the full form
 //   through a world-to-screen conversion (the main camera's).
+//
+// Limits: frames (and a stroke's release frame) from 1 to kMaxReplayFrame,
+// positions within limits::kMaxMagnitude, finger ids from 0 to kMaxFingerId.
+// A replay breaking any of them is refused whole, with the field named.
 
 #include <functional>
 #include <map>
@@ -23,6 +27,10 @@
 #include "engine/input/input_module.h"
 
 namespace bloom {
+
+// One hour of frames at 60 per second.
+inline constexpr long kMaxReplayFrame = 60L * 60 * 60;
+inline constexpr long kMaxFingerId = 1000000;
 
 using ReplayFrames = std::map<long, std::vector<PointerEvent>>;
 using WorldToScreen = std::function<Vec2(Vec2 world)>;

@@ -2,6 +2,9 @@
 // Pictures in and out of a PixelSurface: PNG and SVG in, PNG out. Loaded
 // pictures are converted to straight RGBA8 with row 0 the bottom row. A
 // failure logs an error naming the file and gives an empty surface (or false).
+// The declared size (a PNG's header, an SVG's width/height or viewBox) is read
+// first: a picture that would be larger than PixelSurface::kMaxSide on a side,
+// or an SVG that declares no size, is refused before any decoding.
 
 #include <cstdint>
 #include <span>

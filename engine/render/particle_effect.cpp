@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/render/render_context.h"
@@ -37,6 +39,12 @@ void ParticleEffect::OnEnable() {
 }
 
 void ParticleEffect::Play() {
+  if (maxParticles > kMaxParticles) {
+    log::Warning("ParticleEffect on '" + gameObject().path() + "': maxParticles " +
+                 std::to_string(maxParticles) + " is above the limit of " + std::to_string(kMaxParticles) +
+                 "; using " + std::to_string(kMaxParticles));
+    maxParticles = kMaxParticles;
+  }
   particles_.clear();
   playing_ = true;
   streamTime_ = 0;

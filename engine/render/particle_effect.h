@@ -34,7 +34,8 @@ class ParticleEffect : public Renderer {
   bool fade = true;  // alpha goes to 0 over a particle's life
   bool playOnEnable = true;
   bool deactivateOnEnd = false;  // the object goes inactive when the last particle dies
-  int maxParticles = 200;        // living at once; no more are made
+  int maxParticles = 200;        // living at once; no more are made (at most kMaxParticles)
+  static constexpr int kMaxParticles = 10000;
 
   void Play();
   bool playing() const { return playing_; }

@@ -2,9 +2,12 @@
 
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/registry.h"
@@ -13,6 +16,8 @@
 #include "engine/render/image_io.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/spline_shape.h"
+#include "engine/render/spline_shape_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
@@ -31,10 +36,45 @@ bool IsSvg(const fs::path& file) {
   return ext == ".svg";
 }
 
+// Pictures that failed to decode, by file and asked-for size, with the file's
+// state then: copies of a template with a bad picture ask for it again and
+// again, and a large bad picture can take seconds and gigabytes each time. A
+// file that changed since is tried afresh.
+struct FailedDecode {
+  fs::file_time_type modified;
+  std::uintmax_t bytes = 0;
+};
+using FailureKey = std::tuple<std::string, int, int>;
+
+std::map<FailureKey, FailedDecode>& FailedDecodes() {
+  static std::map<FailureKey, FailedDecode> failures;
+  return failures;
+}
+
+FailedDecode FileState(const fs::path& file) {
+  std::error_code ec;
+  FailedDecode state{fs::last_write_time(file, ec), 0};
+  state.bytes = fs::file_size(file, ec);
+  return state;
+}
+
 // A picture file decoded; SVGs drawn to fit width x height (0: their own size).
 std::shared_ptr<Texture> DecodePicture(const fs::path& file, int width, int height) {
-  PixelSurface pixels = IsSvg(file) ? LoadSvgFile(file.string(), width, height) : LoadPngFile(file.string());
-  if (pixels.empty()) return nullptr;
+  const bool svg = IsSvg(file);
+  const FailureKey key{file.string(), svg ? width : 0, svg ? height : 0};  // a PNG has one size
+  const FailedDecode now = FileState(file);
+  if (auto it = FailedDecodes().find(key); it != FailedDecodes().end()) {
+    if (it->second.modified == now.modified && it->second.bytes == now.bytes) {
+      log::Error("picture '" + file.string() + "' failed to load before; it is not decoded again");
+      return nullptr;
+    }
+    FailedDecodes().erase(it);
+  }
+  PixelSurface pixels = svg ? LoadSvgFile(file.string(), width, height) : LoadPngFile(file.string());
+  if (pixels.empty()) {
+    FailedDecodes()[key] = now;
+    return nullptr;
+  }
   return std::make_shared<Texture>(std::move(pixels));
 }
 
@@ -75,7 +115,9 @@ std::optional<json> ReadDescription(const fs::path& file, LoadContext& ctx, cons
     ctx.Error("", "cannot read file");
     return std::nullopt;
   }
-  json d = json::parse(*doc, nullptr, false);
+  auto parsed = ParseJsonText(*doc, file.string());
+  if (!parsed) return std::nullopt;
+  json d = std::move(*parsed);
   if (!d.is_object()) {
     ctx.Error("", std::string("a ") + kind + " description must be one JSON object");
     return std::nullopt;
@@ -176,6 +218,8 @@ void RegisterRenderComponents() {
   registry.Register<SpriteRenderer>("SpriteRenderer");
   registry.Register<MeshFilter>("MeshFilter");
   registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<SplineShapeController>("SplineShapeController");
+  registry.Register<SplineShapeRenderer>("SplineShapeRenderer");
 }
 
 }  // namespace bloom

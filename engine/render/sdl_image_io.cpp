@@ -7,9 +7,11 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/image_io.h"
+#include "engine/render/picture_size.h"
 
 namespace bloom {
 
@@ -68,10 +70,30 @@ SurfacePtr LoadSvgSurface(SDL_RWops* rw, int width, int height) {
 #endif
 }
 
+// Reads the declared size from the first bytes (the stream is put back at its
+// start) and says why the picture must not be decoded, or "" when it may.
+std::string RefusalBeforeDecoding(SDL_RWops* rw, Format format, int width, int height) {
+  std::vector<std::uint8_t> head(kPictureHeaderBytes);
+  const size_t got = SDL_RWread(rw, head.data(), 1, head.size());
+  SDL_RWseek(rw, 0, RW_SEEK_SET);
+  head.resize(got);
+  if (format == Format::Png) {
+    auto size = DeclaredPngSize(head);
+    return size ? OversizeReason(*size) : "not a PNG file";
+  }
+  auto size = DeclaredSvgSize({reinterpret_cast<const char*>(head.data()), head.size()});
+  if (!size) return "the root <svg> element declares no usable size (width and height, or a viewBox)";
+  return OversizeReason(SvgRasterSize(*size, width, height));
+}
+
 PixelSurface Decode(RWopsPtr rw, Format format, const std::string& name, int width, int height) {
   const bool recognised = format == Format::Png ? IMG_isPNG(rw.get()) : IMG_isSVG(rw.get());
   if (!recognised) {
     LogLoadError(format, name, std::string("not a ") + FormatName(format) + " file");
+    return {};
+  }
+  if (std::string refusal = RefusalBeforeDecoding(rw.get(), format, width, height); !refusal.empty()) {
+    LogLoadError(format, name, refusal);
     return {};
   }
   SurfacePtr loaded =

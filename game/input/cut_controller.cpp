@@ -28,7 +28,7 @@ void CutController::Start() {
     bloom::log::Error("CutController: the scene has no signal bus (is a GameInstaller in the scene?)");
     return;
   }
-  signalBus->Subscribe<SignalTouch>([this](const SignalTouch& touch) { OnSignalTouch(touch); });
+  signalBus->Subscribe<SignalTouch>(*this, [this](const SignalTouch& touch) { OnSignalTouch(touch); });
 }
 
 void CutController::BuildCutter() {
@@ -36,6 +36,11 @@ void CutController::BuildCutter() {
     bloom::log::Error("CutController: edgeCount " + std::to_string(edgeCount) +
                       " is too small for a half circle; using " + std::to_string(kDefaultEdgeCount));
     edgeCount = kDefaultEdgeCount;
+  }
+  if (edgeCount > kMaxEdgeCount) {
+    bloom::log::Warning("CutController: edgeCount " + std::to_string(edgeCount) + " is above the limit of " +
+                        std::to_string(kMaxEdgeCount) + "; using " + std::to_string(kMaxEdgeCount));
+    edgeCount = kMaxEdgeCount;
   }
   if (!std::isfinite(polygonSize) || polygonSize <= 0) {
     bloom::log::Error("CutController: polygonSize " + std::to_string(polygonSize) +

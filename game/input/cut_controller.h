@@ -23,8 +23,10 @@ class CutController : public bloom::Component, public bloom::HoldsSignalBus {
  public:
   // Which destructible objects a cut reaches: all layers.
   Destruction2DLayer destructionLayer = Destruction2DLayer::Create();
-  // Points per half circle of the cutter (its outline has twice as many).
+  // Points per half circle of the cutter (its outline has twice as many):
+  // 2 to kMaxEdgeCount; a larger value is lowered to it with a warning.
   int edgeCount = 30;
+  static constexpr int kMaxEdgeCount = 256;
   // Radius of the cutter, world units.
   float polygonSize = 1;
 

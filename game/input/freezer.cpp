@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/liquid/fluid_world.h"
 #include "engine/physics/physics_world.h"
 #include "game/play/signals.h"
 
@@ -12,8 +14,8 @@ void Freezer::Start() {
     bloom::log::Error("Freezer: the scene has no signal bus (is a GameInstaller in the scene?)");
     return;
   }
-  signalBus->Subscribe<InputDownSignal>([this] { OnTouchDown(); });
-  signalBus->Subscribe<InputUpSignal>([this] { OnTouchUp(); });
+  signalBus->Subscribe<InputDownSignal>(*this, [this] { OnTouchDown(); });
+  signalBus->Subscribe<InputUpSignal>(*this, [this] { OnTouchUp(); });
 }
 
 void Freezer::UpdateFreezeObjects() {
@@ -29,12 +31,19 @@ void Freezer::OnTouchDown() {
   UpdateFreezeObjects();
   for (const FreezeObject& frozen : *freezeObjects_)
     if (bloom::Rigidbody2D* body = frozen.rigidBody.get()) body->SetBodyType(bloom::RigidbodyType2D::Static);
+  // The drops the fluid moves are physics bodies too.
+  if (bloom::FluidWorld* fluid = bloom::FluidWorld::Of(gameObject().scene())) {
+    fluidWasFrozen_ = fluid->frozen();
+    fluid->SetFrozen(true);
+  }
 }
 
 void Freezer::OnTouchUp() {
   if (!freezeObjects_) return;
   for (const FreezeObject& frozen : *freezeObjects_)
     if (bloom::Rigidbody2D* body = frozen.rigidBody.get()) body->SetBodyType(frozen.rigidbodyType);
+  if (bloom::FluidWorld* fluid = bloom::FluidWorld::Of(gameObject().scene()))
+    fluid->SetFrozen(fluidWasFrozen_);
 }
 
 }  // namespace game

@@ -41,15 +41,16 @@ void InputController::Start() {
     bloom::log::Error("InputController: the scene has no signal bus (is a GameInstaller in the scene?)");
     return;
   }
-  signalBus->Subscribe<SignalLockInput>([this] { OnLockInput(); });
+  signalBus->Subscribe<SignalLockInput>(*this, [this] { OnLockInput(); });
 }
 
 void InputController::Update() {
   if (lockInput) return;
   const bloom::InputState& input = bloom::CurrentInput();
   // The mouse counts only while no finger is on the screen; a mouse press in
-  // progress is followed to its release before fingers are looked at.
-  if (input.mouseWentDown() && input.touches().empty()) {
+  // progress is followed to its release before fingers are looked at. Presses
+  // the user interface took (a button was hit) never become pointer signals.
+  if (input.mouseWentDown() && input.touches().empty() && !input.mousePressClaimed()) {
     isTouch = true;
     _isUp = false;
     _isDown = true;
@@ -82,7 +83,7 @@ void InputController::FollowMouse(const bloom::InputState& input) {
 void InputController::FollowFinger(const bloom::InputState& input) {
   const std::vector<bloom::Touch>& touches = input.touches();
   if (!touchMode_) {
-    if (touches.empty()) return;
+    if (touches.empty() || input.touchClaimed(touches.front().fingerId)) return;
     touchID_ = touches.front().fingerId;
     touchPosition_ = touches.front().position;
     touchMode_ = true;

@@ -14,9 +14,9 @@ void TouchController::Start() {
     bloom::log::Error("TouchController: the scene has no signal bus (is a GameInstaller in the scene?)");
     return;
   }
-  signalBus->Subscribe<InputDownSignal>([this](const InputDownSignal& s) { OnInputDownSignal(s); });
-  signalBus->Subscribe<InputUpSignal>([this](const InputUpSignal& s) { OnInputUpSignal(s); });
-  signalBus->Subscribe<InputMoveSignal>([this](const InputMoveSignal& s) { OnInputMoveSignal(s); });
+  signalBus->Subscribe<InputDownSignal>(*this, [this](const InputDownSignal& s) { OnInputDownSignal(s); });
+  signalBus->Subscribe<InputUpSignal>(*this, [this](const InputUpSignal& s) { OnInputUpSignal(s); });
+  signalBus->Subscribe<InputMoveSignal>(*this, [this](const InputMoveSignal& s) { OnInputMoveSignal(s); });
 }
 
 void TouchController::OnInputDownSignal(const InputDownSignal& signal) {

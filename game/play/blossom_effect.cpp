@@ -3,8 +3,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween.h"
 #include "game/play/signals.h"
-#include "game/play/tween.h"
 #include "game/ui/sound_manager.h"
 
 namespace game {
@@ -24,8 +25,8 @@ void BlossomEffect::Start() {
     bloom::log::Error("BlossomEffect: the scene has no signal bus; the effect stays off");
     return;
   }
-  signalBus->Subscribe<SignalTreeBlossom>([this] { OnTreeBlossom(); });
-  signalBus->Subscribe<SignalFlowerBlossom>([this] { OnFlowerBlossom(); });
+  signalBus->Subscribe<SignalTreeBlossom>(*this, [this] { OnTreeBlossom(); });
+  signalBus->Subscribe<SignalFlowerBlossom>(*this, [this] { OnFlowerBlossom(); });
 }
 
 void BlossomEffect::OnFlowerBlossom() { ++countFlowers_; }
@@ -49,10 +50,15 @@ bool BlossomEffect::OwnTreeJustBlossomed() {
 
 void BlossomEffect::Play() {
   bloom::Handle<bloom::GameObject> effect = particles;
-  StartRoutine(TweenAlpha(blowImage, 1.0f, kFadeSeconds, [effect] {
+  bloom::Handle<bloom::SpriteRenderer> image = blowImage;
+  // The fade runs on this object: a missing picture still takes its time before the particles.
+  const float from = image ? image->color.a : 1.0f;
+  bloom::tween::Value(gameObject(), from, 1.0f, kFadeSeconds, [image](float a) {
+    if (image) image->color.a = a;
+  }).OnComplete([effect] {
     if (effect) effect->SetActive(true);
     SoundManager::FullBlossom();
-  }));
+  });
 }
 
 }  // namespace game

@@ -14,6 +14,9 @@
 #include "game/play/signals.h"
 #include "game/play/tree.h"
 #include "game/progress/player_data.h"
+#include "game/ui/fade_scene.h"
+#include "game/ui/time_popup.h"
+#include "game/ui/win_dialog.h"
 
 namespace game {
 namespace {
@@ -41,11 +44,21 @@ Interface* GameController::Find(Presenter kind, const char* what) {
   // Interfaces are not components, so the search goes over every live component.
   for (bloom::Component* c : bloom::Engine::Current().FindObjectsOfType<bloom::Component>())
     if (auto* found = dynamic_cast<Interface*>(c)) return found;
-  if (!warnedMissing_[kind]) {
-    warnedMissing_[kind] = true;
-    bloom::log::Warning(std::string("GameController: no ") + what + " in the scene; its calls are skipped");
-  }
+  WarnMissing(kind, what);
   return nullptr;
+}
+
+template <class T>
+T* GameController::Present(Presenter kind, const char* what) {
+  T* live = T::instance();
+  if (!live) WarnMissing(kind, what);
+  return live;
+}
+
+void GameController::WarnMissing(Presenter kind, const char* what) {
+  if (warnedMissing_[kind]) return;
+  warnedMissing_[kind] = true;
+  bloom::log::Warning(std::string("GameController: no ") + what + " in the scene; its calls are skipped");
 }
 
 void GameController::Reflect(bloom::Reflector& r) {
@@ -58,10 +71,10 @@ void GameController::Start() {
     bloom::log::Error("GameController: the scene has no signal bus (is a GameInstaller in the scene?)");
     return;
   }
-  signalBus->Subscribe<SignalTreeBlossom>([this] { OnTreeBlossom(); });
-  signalBus->Subscribe<SignalFlowerBlossom>([this] { OnFlowerBlossom(); });
-  signalBus->Subscribe<SignalWaterDrop>([this] { OnWaterDrop(); });
-  signalBus->Subscribe<SignalWaterFail>([this] { OnWaterFail(); });
+  signalBus->Subscribe<SignalTreeBlossom>(*this, [this] { OnTreeBlossom(); });
+  signalBus->Subscribe<SignalFlowerBlossom>(*this, [this] { OnFlowerBlossom(); });
+  signalBus->Subscribe<SignalWaterDrop>(*this, [this] { OnWaterDrop(); });
+  signalBus->Subscribe<SignalWaterFail>(*this, [this] { OnWaterFail(); });
 
   LevelLoader::ClearLevel();
   ClampLevelPointers();
@@ -124,7 +137,7 @@ void GameController::OnWaterFail() {
 bloom::Routine GameController::coEndTimeOut() {
   co_await bloom::WaitSeconds(2);
   int counter = 1;
-  if (auto* popup = Find<CountdownDisplay>(kCountdown, "countdown display")) popup->ShowNumber(counter);
+  if (auto* popup = Present<TimePopup>(kCountdown, "countdown display")) popup->ShowNumber(counter);
   co_await bloom::WaitSeconds(1);
   while (true) {
     ++counter;
@@ -135,7 +148,7 @@ bloom::Routine GameController::coEndTimeOut() {
         StartRoutine(coRestartLevel());
       co_return;
     }
-    if (auto* popup = Find<CountdownDisplay>(kCountdown, "countdown display")) popup->ShowNumber(counter);
+    if (auto* popup = Present<TimePopup>(kCountdown, "countdown display")) popup->ShowNumber(counter);
     co_await bloom::WaitSeconds(1);
   }
 }
@@ -145,7 +158,7 @@ bloom::Routine GameController::coGameEnd(float startDelay) {
   LevelSession::LevelEnded(LevelOutcome::won);
   signalBus->Fire<SignalLockInput>();
   co_await bloom::WaitSeconds(startDelay);
-  if (auto* dialog = Find<WinPresenter>(kWinDialog, "win dialog")) dialog->Show(true);
+  if (auto* dialog = Present<WinDialog>(kWinDialog, "win dialog")) dialog->Show(true);
   PlayerData::LevelDone(stars);
   LevelSession::ResultStored();
 }
@@ -154,7 +167,7 @@ bloom::Routine GameController::coRestartLevel() {
   if (auto* analytics = Find<LevelAnalytics>(kAnalytics, "level analytics")) analytics->OnLevelRestart();
   gameEnd_ = true;
   LevelSession::LevelEnded(LevelOutcome::restart);
-  if (auto* fader = Find<ScreenFader>(kFader, "screen fader"))
+  if (auto* fader = Present<FadeScene>(kFader, "screen fader"))
     fader->FadeIn(kRestartFade, kRestartFadeSeconds);
   co_await bloom::WaitSeconds(kRestartDelay);
   bloom::Engine::Current().LoadScene(kPlayScene);

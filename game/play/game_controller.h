@@ -25,6 +25,7 @@ class GameController : public Singleton<GameController>, public bloom::HoldsSign
 
   bool gameEnd() const { return gameEnd_; }
   int waterFailsToRestart() const { return waterFailsToRestart_; }
+  int numberWaterFails() const { return numberWaterFails_; }
   bool countdownRunning() const { return endTimeOut_.running(); }
 
  private:
@@ -41,10 +42,15 @@ class GameController : public Singleton<GameController>, public bloom::HoldsSign
   bloom::Routine coGameEnd(float startDelay);
   bloom::Routine coRestartLevel();
 
-  // The live implementer of a presentation or analytics interface; when there
-  // is none the call is skipped and a warning is logged once per kind.
+  // The live analytics controller; when there is none the call is skipped
+  // and a warning is logged once.
   template <class Interface>
   Interface* Find(Presenter kind, const char* what);
+  // The live presenter of that kind (its Singleton access); when there is
+  // none the call is skipped and a warning is logged once per kind.
+  template <class T>
+  T* Present(Presenter kind, const char* what);
+  void WarnMissing(Presenter kind, const char* what);
 
   bloom::RoutineHandle endTimeOut_;
   bool gameEnd_ = false;

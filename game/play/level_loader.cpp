@@ -1,6 +1,7 @@
 #include "game/play/level_loader.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/object_template.h"
 #include "engine/core/reflect.h"
@@ -24,9 +25,9 @@ bool ReadShape(const nlohmann::json& j, LevelShape& shape, bloom::LoadContext& c
     } else if (key == "position") {
       ok = bloom::detail::LoadFloats(*it, &shape.position.x, 3, ctx, key) && ok;
     } else if (key == "rotation") {
-      ok = bloom::detail::LoadFloats(*it, &shape.rotation.x, 4, ctx, key) && ok;
+      ok = bloom::detail::LoadRotation(*it, shape.rotation, ctx, key) && ok;
     } else if (key == "scale") {
-      ok = bloom::detail::LoadFloats(*it, &shape.scale.x, 3, ctx, key) && ok;
+      ok = bloom::detail::LoadScale(*it, &shape.scale.x, 3, ctx, key) && ok;
     } else {
       ctx.Error(key, "unknown shape field; ignored");
     }
@@ -83,12 +84,9 @@ void GameLevel::RegisterLoader() {
           bloom::log::Error(file.string() + ": cannot read file");
           return nullptr;
         }
-        nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-        if (document.is_discarded()) {
-          bloom::log::Error(file.string() + ": malformed JSON");
-          return nullptr;
-        }
-        return FromJson(document, file.string());
+        auto document = bloom::ParseJsonText(*text, file.string());
+        if (!document) return nullptr;
+        return FromJson(*document, file.string());
       });
 }
 

@@ -1,31 +1,10 @@
 #pragma once
-// What the game controller needs from the play screen's presentation and from
-// analytics. The countdown popup, the win dialog, the screen fader and the
-// analytics controller implement these; the controller finds the implementer
-// among the live components.
+// What the game controller needs from analytics. The analytics controller
+// implements it; the game controller finds the implementer among the live
+// components. (The countdown popup, the win dialog and the fader are reached
+// through their Singleton access, in game/ui.)
 
 namespace game {
-
-// Pops a countdown number (1, 2, 3) up briefly.
-class CountdownDisplay {
- public:
-  virtual ~CountdownDisplay() = default;
-  virtual void ShowNumber(int number) = 0;
-};
-
-// The end-of-level dialog; it presents the controller's stars.
-class WinPresenter {
- public:
-  virtual ~WinPresenter() = default;
-  virtual void Show(bool isShow) = 0;
-};
-
-// Covers the scene from transparent to opacity `fade` in `duration` seconds.
-class ScreenFader {
- public:
-  virtual ~ScreenFader() = default;
-  virtual void FadeIn(float fade, float duration) = 0;
-};
 
 // Reports the level's start, completion by a full blossom, and restart.
 class LevelAnalytics {

@@ -18,6 +18,11 @@ void SteamPool::Start() {
     bloom::log::Error("SteamPool: no steamPrefab set; no steam will show");
     return;
   }
+  if (poolSize > kMaxPoolSize) {
+    bloom::log::Warning("SteamPool: poolSize " + std::to_string(poolSize) + " is above the limit of " +
+                        std::to_string(kMaxPoolSize) + "; making " + std::to_string(kMaxPoolSize));
+    poolSize = kMaxPoolSize;
+  }
   bloom::GameObject& pool = gameObject();
   const bloom::Vec3 position = transform().position();
   for (int i = 0; i < poolSize; ++i) {

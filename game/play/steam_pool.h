@@ -10,8 +10,10 @@ namespace game {
 
 class SteamPool : public Singleton<SteamPool> {
  public:
-  // Puffs made at start.
+  // Puffs made at start: at most kMaxPoolSize; a larger value is lowered to
+  // it with a warning.
   int poolSize = 10;
+  static constexpr int kMaxPoolSize = 100;
   // The puff: an inactive template whose effect deactivates it when it ends.
   bloom::TemplateRef steamPrefab;
 

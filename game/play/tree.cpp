@@ -3,9 +3,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
+#include "engine/tween/tween.h"
 #include "game/play/play_random.h"
 #include "game/play/signals.h"
-#include "game/play/tween.h"
 #include "game/ui/sound_manager.h"
 
 namespace game {
@@ -37,7 +37,7 @@ void Tree::Config(int waterForLeafs, int waterForFlowers) {
 }
 
 void Tree::Start() {
-  if (signalBus) signalBus->Subscribe<SignalWaterDrop>([this] { OnWaterDrop(); });
+  if (signalBus) signalBus->Subscribe<SignalWaterDrop>(*this, [this] { OnWaterDrop(); });
 }
 
 void Tree::OnWaterDrop() {
@@ -65,14 +65,14 @@ void Tree::ShowLeafs() {
   for (const auto& leaf : leafs) {
     if (!leaf) continue;
     leaf->SetActive(true);
-    StartRoutine(TweenLocalScale(leaf, kLeafScale, random.Range(kLeafGrowMin, kLeafGrowMax)));
+    bloom::tween::LocalScale(*leaf, kLeafScale, random.Range(kLeafGrowMin, kLeafGrowMax));
   }
 }
 
 void Tree::OnFrowerBlossom() {
   if (const auto& flower = flowers[curFlower_]) {
     flower->SetActive(true);
-    StartRoutine(TweenLocalScale(flower, kFlowerScale, kFlowerGrowSeconds));
+    bloom::tween::LocalScale(*flower, kFlowerScale, kFlowerGrowSeconds);
   }
   if (signalBus) signalBus->Fire<SignalFlowerBlossom>();
   SoundManager::FlowerBlossom();

@@ -23,6 +23,21 @@ const std::shared_ptr<bloom::Material>& BufferBase::GetEraseMaterial() {
   return eraseMaterial_;
 }
 
+bloom::Mat4 BufferBase::CameraFrame() const {
+  const bloom::Camera* camera = renderCamera.get();
+  const bloom::Vec3 scale = camera ? camera->transform().lossyScale() : bloom::Vec3(1, 1, 1);
+  return bloom::Mat4::TRS({0, 0, 0}, bloom::Quat::Identity(), scale);
+}
+
+BufferBase::InCameraView::InCameraView() {
+  bloom::RenderContext* camera = bloom::RenderContext::Current();
+  if (!camera) return;
+  bloom::ViewBox view = camera->view();
+  view.worldToView = bloom::Mat4::Identity();
+  context_.emplace(camera->target(), view);
+  current_.emplace(*context_);
+}
+
 void BufferBase::DrawSelf() const {
   const Destruction2D* d = destructible.get();
   const bloom::Camera* camera = renderCamera.get();
@@ -31,7 +46,8 @@ void BufferBase::DrawSelf() const {
   const float s = camera->orthographicSize / view.localScale().x;
   const float aspect =
       static_cast<float>(d->outputTexture->width()) / static_cast<float>(d->outputTexture->height());
-  Max2D::DrawImage(view, *d->originalSpriteMaterial, Vector2D(0, 0), Vector2D(s * aspect, s), kPictureDepth);
+  Max2D::DrawImage(CameraFrame(), *d->originalSpriteMaterial, Vector2D(0, 0), Vector2D(s * aspect, s),
+                   kPictureDepth);
 }
 
 void BufferBase::SaveRenderTextureToSprite() const {

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/registry.h"
 #include "engine/physics/box_collider2d.h"
@@ -13,11 +14,13 @@
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/polygon_collider2d.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/terrain/destruction2d.h"
 #include "game/terrain/geometry/math2d.h"
 #include "game/terrain/geometry/polygon2d_colliders.h"
+#include "game/terrain/island_mask.h"
 #include "game/terrain/pass_history.h"
 
 namespace game {
@@ -84,7 +87,7 @@ void Destruction2D::UpdateCollider() {
   if (polygons.size() == 1) {
     if (!anchorColliders.empty() && Detach(collider)) loose.gameObjects.emplace_back(&gameObject());
   } else if (polygons.size() > 1) {
-    Split(polygons);
+    Split(polygons, collider);
   }
   if (loose.gameObjects.empty()) return;
   for (const Destruction2DEventFunction& handler : destructionAnchorEvent_) handler(loose);
@@ -117,14 +120,43 @@ bool Destruction2D::FullyErased(const bloom::PolygonCollider2D& collider) const 
   return Near(path[0] / radius, kEmptyOutlineTop) && Near(path[1] / radius, kEmptyOutlineSecond);
 }
 
-void Destruction2D::Split(const PolygonList& pieces) {
+void Destruction2D::Split(const PolygonList& pieces, const bloom::PolygonCollider2D& collider) {
   bloom::GameObject& self = gameObject();
-  const bloom::Rigidbody2D* body = self.GetComponent<bloom::Rigidbody2D>();
   const std::shared_ptr<bloom::Sprite> shown = spriteRenderer ? spriteRenderer->sprite() : nullptr;
-  for (std::size_t n = 0; n < pieces.size(); ++n) {
+  if (textureType == TextureType::Mesh) {
+    // Pieces are sprite objects; a picture on a quad has no sprite to give them.
+    bloom::log::Warning("Destruction2D: '" + self.name() + "' is shown on a mesh and is not split");
+    return;
+  }
+  // The islands are found on the picture the collider was traced from; each
+  // piece's redraws must be able to keep them, pixel for pixel.
+  if (!shown || !shown->texture() || !renderTexture || shown->texture()->width() != renderTexture->width() ||
+      shown->texture()->height() != renderTexture->height()) {
+    bloom::log::Warning("Destruction2D: '" + self.name() +
+                        "' shows a picture of another size than its own and is not split");
+    return;
+  }
+  const std::vector<IslandMask> islands =
+      SplitIslands(*shown->texture(), pieces, shown->pixelsPerUnit(), shown->pivotPixels());
+  // An outline that holds no island (nothing but dropped specks) makes no
+  // piece: every piece shows something, so there are never more pieces
+  // than islands.
+  std::vector<std::size_t> owners;
+  for (std::size_t n = 0; n < pieces.size(); ++n)
+    if (islands[n].keptPixels() > 0) owners.push_back(n);
+  if (owners.size() < 2) return;
+  const bloom::Rigidbody2D* body = self.GetComponent<bloom::Rigidbody2D>();
+  for (std::size_t made = 0; made < owners.size(); ++made) {
+    const std::size_t n = owners[made];
     bloom::GameObject* piece =
-        self.scene().CreateObject(self.name() + " (" + std::to_string(n + 1) + ")", self.parent());
+        self.scene().CreateObject(self.name() + " (" + std::to_string(made + 1) + ")", self.parent());
     CreatePolygonCollider(pieces[n], *piece);
+    if (auto* pieceCollider = piece->GetComponent<bloom::PolygonCollider2D>()) {
+      pieceCollider->SetIsTrigger(collider.isTrigger());
+      pieceCollider->SetDensity(collider.density());
+      pieceCollider->SetFriction(collider.friction());
+      pieceCollider->SetBounciness(collider.bounciness());
+    }
     piece->transform().SetPosition(self.transform().position());
     piece->transform().SetRotation(self.transform().rotation());
     piece->transform().SetLocalScale(self.transform().localScale());
@@ -145,8 +177,8 @@ void Destruction2D::Split(const PolygonList& pieces) {
     d->maxSplits = maxSplits;
     d->centerOfMass = centerOfMass;
     d->splitCount = splitCount + 1;
-    for (std::size_t other = 0; other < pieces.size(); ++other)
-      if (other != n) d->erasePolygons.push_back(pieces[other]);
+    // The siblings go by their pixels, not by their simplified outlines.
+    d->islandMask = std::make_shared<const IslandMask>(islands[n]);
 
     if (body)
       if (auto* pieceBody = piece->GetComponent<bloom::Rigidbody2D>())

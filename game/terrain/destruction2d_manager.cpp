@@ -1,6 +1,8 @@
 #include "game/terrain/destruction2d_manager.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -11,6 +13,23 @@
 #include "game/terrain/destruction2d_buffer.h"
 
 namespace game {
+namespace {
+
+constexpr float kBufferSpacing = 200;
+constexpr float kBufferDepth = -1000;
+
+// The lowest slot that no existing buffer holds.
+int FreeSlot() {
+  std::vector<int> taken;
+  for (const Destruction2DBuffer* b : Destruction2DBuffer::GetList()) taken.push_back(b->slot);
+  std::sort(taken.begin(), taken.end());
+  int slot = 0;
+  for (int t : taken)
+    if (t == slot) ++slot;
+  return slot;
+}
+
+}  // namespace
 
 void Destruction2DManager::Initialize() {
   if (instance_) return;
@@ -45,11 +64,34 @@ Destruction2DBuffer& Destruction2DManager::GetBuffer(Destruction2D& destructible
 Destruction2DBuffer& Destruction2DManager::CreateBuffer() {
   Initialize();
   const int count = Destruction2DBuffer::count();
+  const int slot = FreeSlot();
   bloom::GameObject* object = bloom::Engine::Current().activeScene().CreateObject(
       "Buffer (" + std::to_string(count + 1) + ")", &instance_->gameObject());
-  object->transform().SetPosition({200.0f * static_cast<float>(count), 0, -1000});
+  // Placed by slot, not by count: a camera far from the origin would lose
+  // the picture's precision in 32-bit world coordinates.
+  object->transform().SetPosition({kBufferSpacing * static_cast<float>(slot), 0, kBufferDepth});
   Destruction2DBuffer& buffer = SetupBuffer(*object);
+  buffer.slot = slot;
   buffer.Init(SetupCamera(*object));
+  return buffer;
+}
+
+Destruction2DBuffer& Destruction2DManager::CreateCustomBuffer(bloom::GameObject& object) {
+  Initialize();
+  const int slot = FreeSlot();
+  const bloom::Vec3 place{kBufferSpacing * static_cast<float>(slot), 0, kBufferDepth};
+  object.SetParent(&instance_->gameObject());
+  object.transform().SetPosition(place);
+  bloom::GameObject* cameraObject = object.scene().CreateObject("Buffer Camera", &object);
+  cameraObject->transform().SetPosition(place);
+  Destruction2DBuffer& buffer = SetupBuffer(object);
+  buffer.slot = slot;
+  buffer.retires = false;
+  bloom::Camera& camera = SetupCamera(*cameraObject);
+  // The camera is not on the buffer's object: its after-render hook is
+  // handed over from the child.
+  cameraObject->AddComponent<BufferCameraHook>();
+  buffer.Init(camera);
   return buffer;
 }
 

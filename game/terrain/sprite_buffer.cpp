@@ -16,13 +16,15 @@
 #include "game/terrain/edge_shade.h"
 #include "game/terrain/geometry/max2d.h"
 #include "game/terrain/geometry/polygon_triangulator2d.h"
+#include "game/terrain/island_mask.h"
 #include "game/terrain/pass_history.h"
 
 namespace game {
 namespace {
 
 constexpr float kModifierDepth = 0.3f;
-constexpr float kEraseDepthFromCamera = 0.2f;
+// In front of the camera; the pass draws at view depths.
+constexpr float kEraseDepth = 0.2f;
 // Pixels around a shape's bounds that its drawing may still reach.
 constexpr int kChangeMargin = 1;
 
@@ -53,13 +55,22 @@ bool HasBands(const Destruction2D& d) {
                      [](const std::shared_ptr<const bloom::Mesh>& band) { return band != nullptr; });
 }
 
+// The outline of a world-space polygon relative to origin, on new points
+// in double precision (its holes are not erased, so not carried over).
+Polygon2D OutlineRelativeTo(const Polygon2D& world, bloom::Vec3 origin) {
+  PointList moved;
+  moved.reserve(world.points().size());
+  for (const Vector2DRef& p : world.points())
+    moved.push_back(MakePoint(p->x - static_cast<double>(origin.x), p->y - static_cast<double>(origin.y)));
+  return Polygon2D(std::move(moved));
+}
+
 // Draws a band placed like the erase meshes with the stamp material. The
 // shaded picture covers the target one texel a pixel, so each vertex reads
 // it at the target pixel it lands on.
 void DrawBand(bloom::RenderContext& context, const bloom::Material& stamp, const bloom::Mesh& band,
-              const bloom::Transform& view, bloom::Vec2 scale, float z) {
+              const bloom::Mat4& toWorld, bloom::Vec2 scale, float z) {
   Max2D::SetPass(stamp);
-  const bloom::Mat4 toWorld = view.localToWorldMatrix();
   const bloom::Mat4& drawing = context.matrix();
   const float width = static_cast<float>(context.target().width());
   const float height = static_cast<float>(context.target().height());
@@ -76,10 +87,9 @@ void DrawBand(bloom::RenderContext& context, const bloom::Material& stamp, const
 }
 
 // The target pixels a mesh drawn like the erase meshes can touch.
-PixelBox TargetBox(bloom::RenderContext& context, const bloom::Mesh& mesh, const bloom::Transform& view,
+PixelBox TargetBox(bloom::RenderContext& context, const bloom::Mesh& mesh, const bloom::Mat4& toWorld,
                    bloom::Vec2 scale, float z) {
   if (mesh.vertices.empty()) return {};
-  const bloom::Mat4 toWorld = view.localToWorldMatrix();
   float minX = std::numeric_limits<float>::max(), minY = minX;
   float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
   for (const bloom::Vec3& v : mesh.vertices) {
@@ -110,7 +120,10 @@ PixelBox TargetBox(bloom::RenderContext& context, const bloom::Mesh& mesh, const
 void SpriteBuffer::Pass() {
   Destruction2D* d = destructible.get();
   if (!d || !renderCamera) return;
-  Redraw(*d);
+  {
+    const InCameraView inCameraView;
+    Redraw(*d);
+  }
   d->UpdateCollider();
 }
 
@@ -129,7 +142,7 @@ void SpriteBuffer::Redraw(Destruction2D& d) {
 }
 
 void SpriteBuffer::Initialize(Destruction2D& d) {
-  DrawSelf();
+  if (drawsPicture_) DrawSelf();
   DrawModifiers(d);
   PrepareEdgeShade(d);
   // The other pieces of a split: no cut of this piece's, so no band.
@@ -137,17 +150,19 @@ void SpriteBuffer::Initialize(Destruction2D& d) {
     if (std::shared_ptr<const bloom::Mesh> mesh = Triangulated(polygon.ToScale({1, 1})))
       AddErase(d, std::move(mesh), nullptr);
   DrawEraseMeshes(d, 0);
+  KeepOwnIslands(d);
   SaveRenderTextureToSprite();
   d.passHistory().RecordFullOutput(*d.outputTexture, d.eraseMeshes.size());
   d.initialized = true;
 }
 
 void SpriteBuffer::FullRedraw(Destruction2D& d) {
-  DrawSelf();
+  if (drawsPicture_) DrawSelf();
   DrawModifiers(d);
   PrepareEdgeShade(d);
   MakeNewEraseMeshes(d);
   DrawEraseMeshes(d, 0);
+  KeepOwnIslands(d);
   SaveRenderTextureToSprite();
   d.passHistory().RecordFullOutput(*d.outputTexture, d.eraseMeshes.size());
 }
@@ -157,27 +172,35 @@ void SpriteBuffer::DrawOverOutput(Destruction2D& d) {
   if (!cameraContext) return;
   const std::size_t first = d.eraseMeshes.size();
   MakeNewEraseMeshes(d);
-  PixelBox changed;
+  Reach reach;
   {
     // The camera's view, drawn straight onto the previous output.
     bloom::RenderContext overOutput(d.outputTexture->mutableSurface(), cameraContext->view());
     bloom::ScopedRenderContext current(overOutput);
-    changed = DrawEraseMeshes(d, first);
+    reach = DrawEraseMeshes(d, first);
   }
+  // The previous output already kept only the piece's islands; what the new
+  // drawing touched is cleared again, as the full redraw clears it.
+  if (d.islandMask) d.islandMask->ClearOthers(d.outputTexture->mutableSurface(), reach.touched);
   d.outputTexture->Apply();
   ShowOutputSprite();
-  d.passHistory().RecordPartialOutput(*d.outputTexture, d.eraseMeshes.size(), changed);
+  d.passHistory().RecordPartialOutput(*d.outputTexture, d.eraseMeshes.size(), reach.alphaChanged);
+}
+
+void SpriteBuffer::KeepOwnIslands(const Destruction2D& d) const {
+  bloom::RenderContext* context = bloom::RenderContext::Current();
+  if (d.islandMask && context) d.islandMask->ClearOthers(context->target());
 }
 
 void SpriteBuffer::DrawModifiers(const Destruction2D& d) const {
-  const bloom::Transform& view = renderCamera->transform();
+  const bloom::Mat4 frame = CameraFrame();
   const bloom::Vec3 object = d.transform().localScale();
-  const bloom::Vec3 camera = view.localScale();
+  const bloom::Vec3 camera = renderCamera->transform().localScale();
   const float stretch = object.x / object.y;
   const Vector2D scale(object.x, object.y);
   for (const std::shared_ptr<DestructionModifier>& m : d.modifiers) {
     if (!m || !m->material) continue;
-    Max2D::DrawImage(view, *m->material, {m->position.x * camera.x, m->position.y * stretch * camera.y},
+    Max2D::DrawImage(frame, *m->material, {m->position.x * camera.x, m->position.y * stretch * camera.y},
                      {m->size.x, stretch * m->size.y}, m->rotation, kModifierDepth, &scale);
   }
 }
@@ -201,14 +224,15 @@ void SpriteBuffer::PrepareEdgeShade(Destruction2D& d) const {
 }
 
 void SpriteBuffer::MakeNewEraseMeshes(Destruction2D& d) const {
-  const bloom::Transform& view = renderCamera->transform();
+  // Straight from world space into the object's frame, without passing
+  // through the camera's place: relative to the object, its rotation and
+  // scale undone.
   const bloom::Transform& object = d.transform();
-  const bloom::Vec3 toCamera = view.position() - object.position();
+  const bloom::Vec3 origin = object.position();
   const float unrotate = -object.eulerZDegrees() * bloom::kDegToRad;
   const bloom::Vec3 scale = object.localScale();
   for (const DestructionEvent& e : d.eraseEvents) {
-    Polygon2D p = e.polygon.ToLocalSpace(view);
-    p = p.ToOffset(Vector2D(toCamera.x, toCamera.y));
+    Polygon2D p = OutlineRelativeTo(e.polygon, origin);
     p = p.ToRotation(unrotate);
     p = p.ToScale({1 / scale.x, 1 / scale.y});
     std::shared_ptr<const bloom::Mesh> mesh = Triangulated(p);
@@ -217,18 +241,18 @@ void SpriteBuffer::MakeNewEraseMeshes(Destruction2D& d) const {
   }
 }
 
-PixelBox SpriteBuffer::DrawEraseMeshes(const Destruction2D& d, std::size_t first) const {
+SpriteBuffer::Reach SpriteBuffer::DrawEraseMeshes(const Destruction2D& d, std::size_t first) const {
   bloom::RenderContext* context = bloom::RenderContext::Current();
   if (!context) return {};
-  const bloom::Transform& view = renderCamera->transform();
+  const bloom::Mat4 frame = CameraFrame();
   const bloom::Vec3 object = d.transform().localScale();
   // The object's x scale on both axes: the scale the camera sees the picture at.
   const bloom::Vec2 scale(object.x, (object.x / object.y) * object.y);
   const Vector2D meshScale(scale);
-  const float z = view.position().z + kEraseDepthFromCamera;
+  const float z = kEraseDepth;
   const bloom::Material& erase = *GetEraseMaterial();
   const bloom::Material* stamp = d.edgeShadeStamp.material.get();
-  PixelBox changed;
+  Reach reach;
   // Band i, then erase i, in erase order, on both paths: the previous
   // output is what this sequence left after its first meshes, so going on
   // with the rest gives the bytes of drawing it all again. A later band
@@ -237,13 +261,18 @@ PixelBox SpriteBuffer::DrawEraseMeshes(const Destruction2D& d, std::size_t first
   for (std::size_t i = first; i < d.eraseMeshes.size(); ++i) {
     const bloom::Mesh* band = i < d.edgeShadeMeshes.size() ? d.edgeShadeMeshes[i].get() : nullptr;
     // A band keeps every alpha, so the outlines cannot change under it.
-    if (band && stamp) DrawBand(*context, *stamp, *band, view, scale, z);
+    if (band && stamp) {
+      DrawBand(*context, *stamp, *band, frame, scale, z);
+      reach.touched = reach.touched.Union(TargetBox(*context, *band, frame, scale, z));
+    }
     const bloom::Mesh* mesh = d.eraseMeshes[i].get();
     if (!mesh) continue;
-    Max2D::DrawMesh(erase, mesh, view, Vector2D(0, 0), z, &meshScale);
-    changed = changed.Union(TargetBox(*context, *mesh, view, scale, z));
+    Max2D::DrawMesh(erase, mesh, frame, Vector2D(0, 0), z, &meshScale);
+    const PixelBox box = TargetBox(*context, *mesh, frame, scale, z);
+    reach.alphaChanged = reach.alphaChanged.Union(box);
+    reach.touched = reach.touched.Union(box);
   }
-  return changed;
+  return reach;
 }
 
 }  // namespace game

@@ -40,11 +40,28 @@ void Max2D::SetPass(const bloom::Material& material) {
 
 void Max2D::DrawImage(const bloom::Transform& transform, const bloom::Material& material, const Vector2D& pos,
                       const Vector2D& size, float z) {
+  DrawImage(transform.localToWorldMatrix(), material, pos, size, z);
+}
+
+void Max2D::DrawImage(const bloom::Transform& transform, const bloom::Material& material, bloom::Vec2 pos,
+                      bloom::Vec2 size, float rot, float z, const Vector2D* scale) {
+  DrawImage(transform.localToWorldMatrix(), material, pos, size, rot, z, scale);
+}
+
+void Max2D::DrawMesh(const bloom::Material& material, const bloom::Mesh* mesh,
+                     const bloom::Transform& transform, const Vector2D& offset, float z,
+                     const Vector2D* scale) {
+  if (!mesh || !bloom::RenderContext::Current()) return;
+  DrawMesh(material, mesh, transform.localToWorldMatrix(), offset, z, scale);
+}
+
+void Max2D::DrawImage(const bloom::Mat4& localToWorld, const bloom::Material& material, const Vector2D& pos,
+                      const Vector2D& size, float z) {
   bloom::RenderContext* current = bloom::RenderContext::Current();
   if (!current) return;
   bloom::RenderContext& context = *current;
   MatrixScope scope(context);
-  context.MultMatrix(transform.localToWorldMatrix());
+  context.MultMatrix(localToWorld);
   SetPass(material);
   const float left = static_cast<float>(pos.x - size.x), right = static_cast<float>(pos.x + size.x);
   const float bottom = static_cast<float>(pos.y - size.y), top = static_cast<float>(pos.y + size.y);
@@ -52,13 +69,13 @@ void Max2D::DrawImage(const bloom::Transform& transform, const bloom::Material& 
                     Corner(right, bottom, z, 1, 0)});
 }
 
-void Max2D::DrawImage(const bloom::Transform& transform, const bloom::Material& material, bloom::Vec2 pos,
+void Max2D::DrawImage(const bloom::Mat4& localToWorld, const bloom::Material& material, bloom::Vec2 pos,
                       bloom::Vec2 size, float rot, float z, const Vector2D* scale) {
   bloom::RenderContext* current = bloom::RenderContext::Current();
   if (!current) return;
   bloom::RenderContext& context = *current;
   MatrixScope scope(context);
-  context.MultMatrix(transform.localToWorldMatrix());
+  context.MultMatrix(localToWorld);
   context.SetPass(material);
   const bloom::Vec2 stretch = scale ? scale->ToVec2() : bloom::Vec2(1, 1);
   const float half = std::atan2(size.y, size.x);
@@ -74,7 +91,7 @@ void Max2D::DrawImage(const bloom::Transform& transform, const bloom::Material& 
 }
 
 void Max2D::DrawMesh(const bloom::Material& material, const bloom::Mesh* mesh,
-                     const bloom::Transform& transform, const Vector2D& offset, float z,
+                     const bloom::Mat4& localToWorld, const Vector2D& offset, float z,
                      const Vector2D* scale) {
   bloom::RenderContext* current = bloom::RenderContext::Current();
   if (!mesh || !current) return;
@@ -82,7 +99,7 @@ void Max2D::DrawMesh(const bloom::Material& material, const bloom::Mesh* mesh,
   MatrixScope scope(context);
   SetPass(material);
   const bloom::Vec2 stretch = scale ? scale->ToVec2() : bloom::Vec2(1, 1);
-  const bloom::Mat4 toWorld = transform.localToWorldMatrix();
+  const bloom::Mat4& toWorld = localToWorld;
   const float offsetX = static_cast<float>(offset.x), offsetY = static_cast<float>(offset.y);
   static thread_local std::vector<bloom::Vec3> positions;
   positions.resize(mesh->vertices.size());

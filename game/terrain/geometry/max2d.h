@@ -41,6 +41,16 @@ class Max2D {
   static void DrawMesh(const bloom::Material& material, const bloom::Mesh* mesh,
                        const bloom::Transform& transform, const Vector2D& offset, float z = 0,
                        const Vector2D* scale = nullptr);
+
+  // The same three, with the mapping from the drawing's local space to the
+  // context's world space given as a matrix instead of a transform.
+  static void DrawImage(const bloom::Mat4& localToWorld, const bloom::Material& material, const Vector2D& pos,
+                        const Vector2D& size, float z = 0);
+  static void DrawImage(const bloom::Mat4& localToWorld, const bloom::Material& material, bloom::Vec2 pos,
+                        bloom::Vec2 size, float rot, float z = 0, const Vector2D* scale = nullptr);
+  static void DrawMesh(const bloom::Material& material, const bloom::Mesh* mesh,
+                       const bloom::Mat4& localToWorld, const Vector2D& offset, float z = 0,
+                       const Vector2D* scale = nullptr);
 };
 
 }  // namespace game

@@ -16,7 +16,7 @@ namespace {
 
 struct BadCase {
   const char* name;
-  const char* text;                        // the template file
+  std::string text;                        // the template file
   std::vector<std::string> fragments;      // all in one error line, besides the file
   std::function<void(GameObject*)> check;  // what was built (nullptr when nothing was)
 };
@@ -48,6 +48,26 @@ TEST_P(BadContentTest, ErrorNamesFileAndFieldAndTheRestIsBuilt) {
 }
 
 void NothingBuilt(GameObject* o) { EXPECT_EQ(o, nullptr); }
+
+// An object with a chain of `depth` children below it, each named "C".
+std::string NestedChildren(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({"name": "C", "children": [)";
+  text += R"({"name": "Leaf"})";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return R"({"name": "A", "children": [)" + text + "]}";
+}
+
+std::string SettingNestedInLists(int depth) {
+  return R"({"name": "A", "components": [{"type": "Linker", "weights": )" + std::string(depth, '[') +
+         std::string(depth, ']') + "}]}";
+}
+
+int ChainLength(GameObject* o) {
+  int length = 0;
+  for (; o && !o->children().empty(); o = o->children().front()) ++length;
+  return length;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, BadContentTest,
@@ -136,6 +156,68 @@ INSTANTIATE_TEST_SUITE_P(
                   ASSERT_NE(o, nullptr);
                   EXPECT_EQ(o->transform().localPosition(), (Vec3{0, 0, 0}));
                   EXPECT_EQ(o->transform().localScale(), (Vec3{2, 2, 1}));
+                }},
+        BadCase{"PositionBeyondFloatRange",
+                R"({"name": "A", "transform": {"position": [1e40, 2, 0], "scale": [2, 2, 1]}})",
+                {"'position[0]'", "1e+40", "out of range"},
+                [](GameObject* o) {
+                  ASSERT_NE(o, nullptr);
+                  EXPECT_EQ(o->transform().localPosition(), (Vec3{0, 0, 0}));
+                  EXPECT_EQ(o->transform().localScale(), (Vec3{2, 2, 1}));
+                }},
+        BadCase{"GroundScaleOf1e20",
+                R"({"name": "A", "position": [1, 2], "scale": [1e20, 1e20]})",
+                {"'scale[0]'", "1e+20"},
+                [](GameObject* o) {
+                  ASSERT_NE(o, nullptr);
+                  EXPECT_EQ(o->transform().localScale(), (Vec3{1, 1, 1}));
+                  EXPECT_EQ(o->transform().localPosition(), (Vec3{1, 2, 0}));
+                }},
+        BadCase{"TooSmallScale",
+                R"({"name": "A", "scale": [1e-9, 1, 1]})",
+                {"'scale[0]'"},
+                [](GameObject* o) {
+                  ASSERT_NE(o, nullptr);
+                  EXPECT_EQ(o->transform().localScale(), (Vec3{1, 1, 1}));
+                }},
+        BadCase{"HugeAngleAndZeroQuaternion",
+                R"({"name": "A", "children": [{"name": "Q", "rotation": [0, 0, 0, 0]}], "angle": -1e39})",
+                {"'angle'", "out of range"},
+                [](GameObject* o) {
+                  ASSERT_NE(o, nullptr);
+                  EXPECT_EQ(o->transform().localRotation().w, 1);
+                  EXPECT_EQ(o->FindChild("Q")->transform().localRotation().w, 1);
+                }},
+        BadCase{"SettingBeyondFloatRange",
+                R"({"name": "A", "components": [{"type": "Body", "mass": 1e40, "linearDrag": 0.5}]})",
+                {"component 'Body'", "'mass'", "out of range"},
+                [](GameObject* o) {
+                  ASSERT_NE(o, nullptr);
+                  EXPECT_EQ(o->GetComponent<Body>()->mass, 1);
+                  EXPECT_EQ(o->GetComponent<Body>()->linearDrag, 0.5f);
+                }},
+        BadCase{"WholeNumberBeyondItsType",
+                R"({"name": "A", "components": [{"type": "Linker", "count": 9223372036854775807}]})",
+                {"'count'", "9223372036854775807", "out of range"},
+                [](GameObject* o) {
+                  ASSERT_NE(o, nullptr);
+                  EXPECT_EQ(o->GetComponent<Linker>()->count, 3);
+                }},
+        BadCase{"NumberBeyondDoubleRange",
+                R"({"name": "A", "components": [{"type": "Body", "mass": 1e400}]})",
+                {"malformed JSON"},
+                NothingBuilt},
+        BadCase{"ChildrenTwentyThousandDeep", NestedChildren(20000), {"nested more than 256"}, NothingBuilt},
+        BadCase{"SettingThreeHundredThousandListsDeep",
+                SettingNestedInLists(300000),
+                {"nested more than 256"},
+                NothingBuilt},
+        BadCase{"ChildrenDeeperThanTheObjectLimit",
+                NestedChildren(70),
+                {"object 'A/C", "nested more than 64"},
+                [](GameObject* o) {
+                  ASSERT_NE(o, nullptr);
+                  EXPECT_EQ(ChainLength(o), 64);
                 }},
         BadCase{"ComponentWithoutAKind",
                 R"({"name": "A", "components": [{"mass": 1}, 5, {"type": "Body"}]})",

@@ -29,7 +29,7 @@ class BusUser : public Component, public HoldsSignalBus {
   int pings = 0;
   void Awake() override { busInAwake = signalBus.get(); }
   void Start() override {
-    if (signalBus) signalBus->Subscribe<Ping>([this] { ++pings; });
+    if (signalBus) signalBus->Subscribe<Ping>(*this, [this] { ++pings; });
   }
 };
 
@@ -85,6 +85,24 @@ TEST_F(InjectionTest, PlacedAndLaterCopiedComponentsGetTheSceneBusBeforeAwake) {
   RunFrames();
   bus->Fire<Ping>();
   for (BusUser* u : users) EXPECT_EQ(u->pings, 1) << u->gameObject().path();
+}
+
+TEST_F(InjectionTest, DestroyedSubscriberIsNeverCalledAgain) {
+  ASSERT_TRUE(engine.LoadSceneNow("Play"));
+  RunFrames(2);  // the template copy starts and subscribes too
+  SignalBus* bus = SceneBus();
+  ASSERT_NE(bus, nullptr);
+  ASSERT_EQ(bus->SubscriberCount<Ping>(), 3u);
+  GameObject* copy = scene().roots().back();
+  ASSERT_EQ(copy->name(), "User");
+  engine.Destroy(copy);
+  RunFrames();  // the copy and its child are removed and their memory freed
+
+  bus->Fire<Ping>();
+  EXPECT_EQ(bus->SubscriberCount<Ping>(), 1u);
+  std::vector<BusUser*> users = engine.FindObjectsOfType<BusUser>();
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users[0]->pings, 1);
 }
 
 TEST_F(InjectionTest, ComponentAddedByCodeGetsTheBusBeforeAwake) {

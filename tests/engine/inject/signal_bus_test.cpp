@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,14 +39,15 @@ class SignalBusTest : public ::testing::Test {
     return [this, name] { calls.push_back(name); };
   }
   SignalBus bus;
+  Object listener;  // owns the test's own subscriptions
   std::vector<std::string> calls;
 };
 
 TEST_F(SignalBusTest, RecordReachesEverySubscriberAsTheSameInstance) {
   std::vector<const PointerDown*> seen;
-  bus.Subscribe<PointerDown>([&](const PointerDown& s) { seen.push_back(&s); });
-  bus.Subscribe<PointerDown>(Note("without record"));
-  bus.Subscribe<PointerDown>([&](const PointerDown& s) { seen.push_back(&s); });
+  bus.Subscribe<PointerDown>(listener, [&](const PointerDown& s) { seen.push_back(&s); });
+  bus.Subscribe<PointerDown>(listener, Note("without record"));
+  bus.Subscribe<PointerDown>(listener, [&](const PointerDown& s) { seen.push_back(&s); });
   PointerDown record{{1.5f, -2}};
   bus.Fire(record);
   EXPECT_THAT(seen, ElementsAre(&record, &record));
@@ -54,8 +56,8 @@ TEST_F(SignalBusTest, RecordReachesEverySubscriberAsTheSameInstance) {
 
 TEST_F(SignalBusTest, FireByTypeCallsEverySubscriberWithADefaultRecord) {
   Vec2 received{9, 9};
-  bus.Subscribe<PointerDown>([&](const PointerDown& s) { received = s.position; });
-  bus.Subscribe<WaterDrop>(Note("drop"));
+  bus.Subscribe<PointerDown>(listener, [&](const PointerDown& s) { received = s.position; });
+  bus.Subscribe<WaterDrop>(listener, Note("drop"));
   bus.Fire<PointerDown>();
   bus.Fire<WaterDrop>();
   bus.Fire<WaterDrop>();
@@ -64,10 +66,10 @@ TEST_F(SignalBusTest, FireByTypeCallsEverySubscriberWithADefaultRecord) {
 }
 
 TEST_F(SignalBusTest, SubscribersOfATypeRunInSubscriptionOrderAndOnlyForThatType) {
-  bus.Subscribe<WaterDrop>(Note("first"));
-  bus.Subscribe<FlowerBlossom>(Note("flower"));
-  bus.Subscribe<WaterDrop>(Note("second"));
-  bus.Subscribe<WaterDrop>(Note("third"));
+  bus.Subscribe<WaterDrop>(listener, Note("first"));
+  bus.Subscribe<FlowerBlossom>(listener, Note("flower"));
+  bus.Subscribe<WaterDrop>(listener, Note("second"));
+  bus.Subscribe<WaterDrop>(listener, Note("third"));
   bus.Fire<WaterDrop>();
   EXPECT_THAT(calls, ElementsAre("first", "second", "third"));
 }
@@ -75,27 +77,27 @@ TEST_F(SignalBusTest, SubscribersOfATypeRunInSubscriptionOrderAndOnlyForThatType
 TEST_F(SignalBusTest, NestedPublicationsAreDeliveredInFullBeforeTheOuterOneGoesOn) {
   // A tree opening its last flower on a drop: the flower is counted everywhere
   // before anyone hears that the tree blossomed.
-  bus.Subscribe<WaterDrop>(Note("controller drop"));
-  bus.Subscribe<WaterDrop>([this] {
+  bus.Subscribe<WaterDrop>(listener, Note("controller drop"));
+  bus.Subscribe<WaterDrop>(listener, [this] {
     calls.push_back("tree drop");
     bus.Fire<FlowerBlossom>();
     bus.Fire<TreeBlossom>();
     calls.push_back("tree drop done");
   });
-  bus.Subscribe<WaterDrop>(Note("second tree drop"));
-  bus.Subscribe<FlowerBlossom>(Note("controller flower"));
-  bus.Subscribe<TreeBlossom>(Note("controller tree"));
-  bus.Subscribe<FlowerBlossom>(Note("effect flower"));
-  bus.Subscribe<TreeBlossom>(Note("effect tree"));
+  bus.Subscribe<WaterDrop>(listener, Note("second tree drop"));
+  bus.Subscribe<FlowerBlossom>(listener, Note("controller flower"));
+  bus.Subscribe<TreeBlossom>(listener, Note("controller tree"));
+  bus.Subscribe<FlowerBlossom>(listener, Note("effect flower"));
+  bus.Subscribe<TreeBlossom>(listener, Note("effect tree"));
   bus.Fire<WaterDrop>();
   EXPECT_THAT(calls, ElementsAre("controller drop", "tree drop", "controller flower", "effect flower",
                                  "controller tree", "effect tree", "tree drop done", "second tree drop"));
 }
 
 TEST_F(SignalBusTest, SubscriberAddedDuringDeliveryHearsOnlyLaterPublications) {
-  bus.Subscribe<WaterDrop>([this] {
+  bus.Subscribe<WaterDrop>(listener, [this] {
     calls.push_back("outer");
-    if (calls.size() == 1) bus.Subscribe<WaterDrop>(Note("late"));
+    if (calls.size() == 1) bus.Subscribe<WaterDrop>(listener, Note("late"));
   });
   bus.Fire<WaterDrop>();
   EXPECT_THAT(calls, ElementsAre("outer"));
@@ -103,9 +105,28 @@ TEST_F(SignalBusTest, SubscriberAddedDuringDeliveryHearsOnlyLaterPublications) {
   EXPECT_THAT(calls, ElementsAre("outer", "outer", "late"));
 }
 
+TEST_F(SignalBusTest, SubscriptionsEndWithTheirOwner) {
+  auto tree = std::make_unique<Object>();
+  auto effect = std::make_unique<Object>();
+  bus.Subscribe<WaterDrop>(*tree, Note("tree"));
+  bus.Subscribe<WaterDrop>(listener, [this, &effect] {
+    calls.push_back("controller");
+    effect.reset();  // an earlier handler destroys a later subscriber
+  });
+  bus.Subscribe<WaterDrop>(*effect, Note("effect"));
+  bus.Fire<WaterDrop>();
+  EXPECT_THAT(calls, ElementsAre("tree", "controller"));
+  EXPECT_EQ(bus.SubscriberCount<WaterDrop>(), 2u);
+
+  tree.reset();
+  bus.Fire<WaterDrop>();
+  EXPECT_THAT(calls, ElementsAre("tree", "controller", "controller"));
+  EXPECT_EQ(bus.SubscriberCount<WaterDrop>(), 1u);
+}
+
 TEST_F(SignalBusTest, UndeclaredTypeIsAnErrorAndNothingElse) {
   LogCapture log;
-  bus.Subscribe<NeverDeclared>(Note("never"));
+  bus.Subscribe<NeverDeclared>(listener, Note("never"));
   bus.Fire<NeverDeclared>();
   bus.Fire(NeverDeclared{});
   EXPECT_THAT(calls, IsEmpty());
@@ -120,7 +141,7 @@ TEST_F(SignalBusTest, UndeclaredTypeIsAnErrorAndNothingElse) {
 }
 
 TEST_F(SignalBusTest, DeclaringAgainKeepsTheSubscribers) {
-  bus.Subscribe<WaterDrop>(Note("kept"));
+  bus.Subscribe<WaterDrop>(listener, Note("kept"));
   bus.DeclareSignal<WaterDrop>();
   bus.Fire<WaterDrop>();
   EXPECT_THAT(calls, ElementsAre("kept"));

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -84,12 +86,22 @@ TEST(Replay, BadDocumentsAreRefusedWithTheField) {
   };
   const Case cases[] = {
       {R"([1,2])", "must be a JSON object"},
-      {R"({"frames":[{"frame":0,"events":[]}]})", "frames[0]: needs \"frame\""},
+      {R"({"frames":[{"frame":0,"events":[]}]})", "frames[0].frame: needs a frame number from 1"},
       {R"({"frames":[{"frame":2,"events":[{"kind":"jump","pos":[1,2]}]}]})", "unknown kind"},
-      {R"({"frames":[{"frame":2,"events":[{"kind":"touchDown","pos":[1,2]}]}]})", "need an \"id\""},
+      {R"({"frames":[{"frame":2,"events":[{"kind":"touchDown","pos":[1,2]}]}]})", "frames[0].events[0].id"},
       {R"({"strokes":[{"frame":3,"points":[[1]]}]})", "strokes[0].points[0]"},
-      {R"({"strokes":[{"frame":3,"points":[[1,2]],"step":0}]})", "\"step\""},
+      {R"({"strokes":[{"frame":3,"points":[[1,2]],"step":0}]})", "strokes[0].step"},
       {R"({"other":1})", "needs \"frames\" or \"strokes\""},
+      // Numbers out of range: refused before any frame arithmetic or float cast.
+      {R"({"frames":[{"frame":9223372036854775807,"events":[]}]})", "frames[0].frame"},
+      {R"({"frames":[{"frame":18446744073709551615,"events":[]}]})", "frames[0].frame"},
+      {R"({"frames":[{"frame":2,"events":[{"kind":"mouseDown","pos":[1e39,2]}]}]})",
+       "frames[0].events[0].pos"},
+      {R"({"frames":[{"frame":2,"events":[{"kind":"touchDown","id":4294967296,"pos":[1,2]}]}]})",
+       "frames[0].events[0].id"},
+      {R"({"strokes":[{"frame":9223372036854775807,"points":[[1,2]]}]})", "strokes[0].frame"},
+      {R"({"strokes":[{"frame":200000,"points":[[1,2],[3,4]],"step":9000}]})", "strokes[0]: the stroke ends"},
+      {R"({"strokes":[{"frame":3,"points":[[1,2],[2e6,0]]}]})", "strokes[0].points[1]"},
   };
   for (const auto& c : cases) {
     LogCapture log;
@@ -97,6 +109,29 @@ TEST(Replay, BadDocumentsAreRefusedWithTheField) {
     EXPECT_TRUE(log.Contains(c.fragment)) << c.json;
     EXPECT_TRUE(log.Contains("r.json"));
   }
+}
+
+TEST(Replay, FilesThatCannotBeParsedAreRefusedWithTheFile) {
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("bloom_replay_bad_" + std::to_string(::getpid()) + ".json"))
+          .string();
+  const std::string deep = std::string(300000, '[') + std::string(300000, ']');
+  const std::pair<std::string, const char*> cases[] = {
+      {R"({"strokes":[{"frame":3,"points":[[1e400,2]]}]})", "malformed JSON"},
+      {R"({"strokes":[{"frame":3,"points":[[NaN,2]]}]})", "malformed JSON"},
+      {R"({"strokes":)" + deep + "}", "nested more than 256"},
+  };
+  for (const auto& [text, fragment] : cases) {
+    {
+      std::ofstream out(file, std::ios::trunc);
+      out << text;
+    }
+    LogCapture log;
+    EXPECT_FALSE(LoadReplayFile(file)) << text.substr(0, 60);
+    EXPECT_TRUE(log.Contains(file + ": ")) << text.substr(0, 60);
+    EXPECT_TRUE(log.Contains(fragment)) << text.substr(0, 60);
+  }
+  std::remove(file.c_str());
 }
 
 }  // namespace

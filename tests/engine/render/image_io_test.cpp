@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/picture_size.h"
 
 namespace bloom {
 namespace {
@@ -110,6 +111,92 @@ TEST_F(ImageIoTest, FailuresLogAnErrorNamingTheFile) {
     EXPECT_TRUE(c.fails());
     EXPECT_EQ(log.Count(LogLevel::Error, c.fileInMessage), 1);
   }
+}
+
+// The first bytes of a PNG declaring width x height: signature and a whole
+// IHDR chunk (with its CRC, so a decoder would accept it and go on).
+std::vector<std::uint8_t> PngHeader(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  auto put32 = [&bytes](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  put32(width);
+  put32(height);
+  for (std::uint8_t b : {8, 6, 0, 0, 0}) bytes.push_back(b);  // 8-bit RGBA, no interlace
+  std::uint32_t crc = 0xffffffffu;
+  for (size_t i = 12; i < bytes.size(); ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  put32(~crc);
+  return bytes;
+}
+
+TEST_F(ImageIoTest, PicturesDeclaredTooLargeAreRefusedBeforeDecoding) {
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    bool svg;
+    int askWidth, askHeight;
+    std::string reason;
+  };
+  auto text = [](const std::string& t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
+  const std::string tooLarge = "beyond the largest picture side";
+  const std::vector<Case> cases = {
+      {"png 20000x100000", PngHeader(20000, 100000), false, 0, 0, tooLarge},
+      {"png 46341 square", PngHeader(46341, 46341), false, 0, 0, tooLarge},
+      {"png 1x1e9", PngHeader(1, 1000000000), false, 0, 0, tooLarge},
+      {"svg 20000x100000", text(R"(<svg width="20000" height="100000"></svg>)"), true, 0, 0, tooLarge},
+      {"svg viewBox 46341 square", text(R"(<svg viewBox="0 0 46341 46341"/>)"), true, 0, 0, tooLarge},
+      {"svg 1x1e9", text(R"(<svg width="1" height="1e9"/>)"), true, 0, 0, tooLarge},
+      {"svg small but asked large", text(R"(<svg width="1" height="1000"/>)"), true, 100, 0, tooLarge},
+      {"svg without a size", text(R"(<svg><rect width="1e9" height="1e9"/></svg>)"), true, 0, 0,
+       "no usable size"},
+      {"svg in percent", text(R"(<svg width="50%" height="50%"/>)"), true, 8, 8, "no usable size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    const PixelSurface picture = c.svg ? LoadSvgFromMemory(c.bytes, "big.svg", c.askWidth, c.askHeight)
+                                       : LoadPngFromMemory(c.bytes, "big.png");
+    EXPECT_TRUE(picture.empty());
+    EXPECT_TRUE(log.Contains(c.svg ? "big.svg" : "big.png"));
+    EXPECT_TRUE(log.Contains(c.reason));
+  }
+}
+
+TEST(DeclaredPictureSize, SvgSizesFollowTheirUnitsAndFallBackToTheViewBox) {
+  struct Case {
+    const char* text;
+    double width, height;  // 0: no usable size
+  };
+  const Case cases[] = {
+      {R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height="960" viewBox="0 0 1 1">)", 540, 960},
+      {R"(<?xml version="1.0"?><svg width='1in' height = "72pt">)", 96, 96},
+      {R"(<svg width="10mm" height="2.54cm">)", 96 / 2.54, 96},
+      {R"(<svg viewBox="0,0,30,20" width="60">)", 60, 20},
+      {R"(<svgx width="3" height="3"><svg data="a>b" width="4px" height="5">)", 4, 5},
+      {R"(<svg width="-4" height="5">)", 0, 0},
+      {R"(<svg width="nan" height="5">)", 0, 0},
+      {R"(<svg width="4" height="5")", 0, 0},  // the tag never ends
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto size = DeclaredSvgSize(c.text);
+    if (c.width == 0) {
+      EXPECT_FALSE(size);
+      continue;
+    }
+    ASSERT_TRUE(size);
+    EXPECT_NEAR(size->width, c.width, 1e-9);
+    EXPECT_NEAR(size->height, c.height, 1e-9);
+  }
+  EXPECT_FALSE(DeclaredPngSize(std::vector<std::uint8_t>(30, 0)));
+  const auto png = DeclaredPngSize(PngHeader(7, 9));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 7);
+  EXPECT_EQ(png->height, 9);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/render_registration.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 
 namespace bloom {
 namespace {
@@ -113,7 +114,8 @@ TEST_F(PictureLoading, DescriptionsWithoutAPictureGiveNoSprite) {
   const Case cases[] = {
       {"noimage", R"({"width": 4})", "setting 'image'"},
       {"missing", R"({"image": "Art/nothing"})", "no picture 'Art/nothing'"},
-      {"broken", R"({"image": )", "one JSON object"},
+      {"broken", R"({"image": )", "broken.sprite.json: malformed JSON"},
+      {"list", R"([1])", "one JSON object"},
       {"escape", R"({"image": "../outside.png"})", "refused"},
   };
   for (const Case& c : cases) {
@@ -122,6 +124,25 @@ TEST_F(PictureLoading, DescriptionsWithoutAPictureGiveNoSprite) {
     EXPECT_FALSE(Resources::Load<Sprite>(std::string("Art/") + c.name)) << c.name;
     EXPECT_TRUE(log.Contains(c.message)) << c.name;
   }
+}
+
+TEST_F(PictureLoading, AFailedPictureIsNotDecodedAgainUntilItsFileChanges) {
+  // A picture that decodes and fails: a PNG signature over garbage.
+  Write("Art/bad.png", "\x89PNG\r\n\x1a\n but nothing of a picture follows");
+  Write("Art/bad.sprite.json", R"({"image": "Art/bad", "width": 4})");
+  LogCapture log;
+  for (int copy = 0; copy < 10; ++copy) {
+    EXPECT_FALSE(Resources::Load<Texture>("Art/bad"));
+    EXPECT_FALSE(Resources::Load<Sprite>("Art/bad"));
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, "Could not load PNG"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "not decoded again"), 19);
+
+  PixelSurface good(2, 2, kRed);
+  ASSERT_TRUE(SavePngFile(good, (root_ / "Art/bad.png").string()));
+  auto texture = Resources::Load<Texture>("Art/bad");
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->width(), 2);
 }
 
 TEST_F(PictureLoading, MaterialDescriptionNamesItsShaderTextureAndColour) {

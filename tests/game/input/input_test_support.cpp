@@ -69,10 +69,11 @@ void InputSceneTest::ListenToPointer(bool strokes) {
   auto record = [this](const auto& signal) {
     heard.push_back(std::to_string(frame) + ":" + Describe(signal));
   };
-  bus().Subscribe<game::InputDownSignal>([record](const game::InputDownSignal& s) { record(s); });
-  bus().Subscribe<game::InputMoveSignal>([record](const game::InputMoveSignal& s) { record(s); });
-  bus().Subscribe<game::InputUpSignal>([record](const game::InputUpSignal& s) { record(s); });
-  if (strokes) bus().Subscribe<game::SignalTouch>([record](const game::SignalTouch& s) { record(s); });
+  bus().Subscribe<game::InputDownSignal>(listener, [record](const game::InputDownSignal& s) { record(s); });
+  bus().Subscribe<game::InputMoveSignal>(listener, [record](const game::InputMoveSignal& s) { record(s); });
+  bus().Subscribe<game::InputUpSignal>(listener, [record](const game::InputUpSignal& s) { record(s); });
+  if (strokes)
+    bus().Subscribe<game::SignalTouch>(listener, [record](const game::SignalTouch& s) { record(s); });
 }
 
 void InputSceneTest::Mouse(bloom::PointerEvent::Kind kind, bloom::Vec2 world) {

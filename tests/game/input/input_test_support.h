@@ -63,6 +63,7 @@ class InputSceneTest : public ::testing::Test {
 
   bloom::Engine engine;
   ScriptedInput* input = nullptr;
+  bloom::Object listener;  // owns the test's own subscriptions
   std::vector<std::string> heard;
   int frame = 0;  // frames run since the scene was reset
 };

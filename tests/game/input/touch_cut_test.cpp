@@ -36,7 +36,8 @@ class StrokeTest : public InputSceneTest {
     Frames();  // subscriptions happen before the first frame
   }
   void ListenToSegments() {
-    bus().Subscribe<game::SignalTouch>([this](const game::SignalTouch& s) { heard.push_back(Describe(s)); });
+    bus().Subscribe<game::SignalTouch>(listener,
+                                       [this](const game::SignalTouch& s) { heard.push_back(Describe(s)); });
   }
   void Down(Vec2 p) { bus().Fire(game::InputDownSignal{p}); }
   void Move(Vec2 p) { bus().Fire(game::InputMoveSignal{p}); }
@@ -138,6 +139,16 @@ TEST_F(CutTest, BadCutterSettingsAreLoggedAndReplacedByTheDefaults) {
   ASSERT_EQ(cutter->handed.size(), 1u);
   EXPECT_EQ(cutter->handed[0].points().size(), 60u);
   EXPECT_NEAR(cutter->handed[0].GetBounds().yMax(), 1, 1e-5);
+}
+
+TEST_F(CutTest, AnEdgeCountAboveTheLimitIsLoweredWithAWarning) {
+  bloom::LogCapture log;
+  cutter->edgeCount = 100000000;
+  bus().Fire(game::SignalTouch{{0, 0}, {0, 0}});
+  EXPECT_EQ(log.Count(bloom::LogLevel::Warning, "edgeCount 100000000"), 1);
+  EXPECT_EQ(cutter->edgeCount, game::CutController::kMaxEdgeCount);
+  ASSERT_EQ(cutter->handed.size(), 1u);
+  EXPECT_EQ(cutter->handed[0].points().size(), 2u * game::CutController::kMaxEdgeCount);
 }
 
 TEST_F(CutTest, CutterFollowsChangedSettings) {

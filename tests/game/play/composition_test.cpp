@@ -31,7 +31,7 @@ TEST_F(PlayTest, TheInstallerDeclaresTheNinePlaySignalsAndNothingElse) {
 
   // A record reaches every subscriber as fired; a stroke's first segment has equal ends.
   std::vector<game::SignalTouch> heard;
-  bus().Subscribe<game::SignalTouch>([&](const game::SignalTouch& s) { heard.push_back(s); });
+  bus().Subscribe<game::SignalTouch>(listener, [&](const game::SignalTouch& s) { heard.push_back(s); });
   bus().Fire(game::SignalTouch{{1, 2}, {1, 2}});
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].posA, heard[0].posB);

@@ -117,7 +117,7 @@ TEST_F(PlayTest, CountdownAfterOneFlowerWinsWithOneStarOnTheFrameAfterItEnds) {
   WriteLevel(content, 1, {"Test/Tree4"}, 400);
   StartPlayScene();
   double lockedAt = -1;
-  bus().Subscribe<game::SignalLockInput>([&] { lockedAt = bloom::Time::time(); });
+  bus().Subscribe<game::SignalLockInput>(listener, [&] { lockedAt = bloom::Time::time(); });
   const double flowerAt = bloom::Time::time();
   Fire<game::SignalFlowerBlossom>();
   EXPECT_EQ(controller().stars, 1);
@@ -152,7 +152,7 @@ TEST_F(PlayTest, FullBlossomStopsTheCountdownLocksInputAtOnceAndShowsTheDialogTh
   WriteLevel(content, 1, {"Test/Tree4"}, 400);
   StartPlayScene();
   int locks = 0;
-  bus().Subscribe<game::SignalLockInput>([&] { ++locks; });
+  bus().Subscribe<game::SignalLockInput>(listener, [&] { ++locks; });
   Fire<game::SignalWaterDrop>();
   RunFor(1);
   ASSERT_TRUE(controller().countdownRunning());

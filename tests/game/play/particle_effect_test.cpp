@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
 #include "tests/game/play/play_test_support.h"
@@ -67,6 +68,16 @@ TEST_F(ParticleEffectTest, AStreamAddsRateTimesDurationParticles) {
   RunFor(0.5);
   EXPECT_EQ(effect->aliveCount(), 6);
   EXPECT_TRUE(effect->playing());
+}
+
+TEST_F(ParticleEffectTest, MaxParticlesAboveTheLimitIsLoweredWithAWarning) {
+  bloom::LogCapture log;
+  ParticleEffect* effect = AddEffect(false);
+  effect->burst = 2000000000;
+  effect->maxParticles = 2000000000;
+  effect->gameObject().SetActive(true);
+  EXPECT_EQ(effect->aliveCount(), ParticleEffect::kMaxParticles);
+  EXPECT_EQ(log.Count(bloom::LogLevel::Warning, "maxParticles 2000000000"), 1);
 }
 
 TEST_F(ParticleEffectTest, GravityBendsTheParticlesPath) {

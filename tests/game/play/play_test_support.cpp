@@ -41,9 +41,9 @@ std::string Number(float v) {
 }
 }  // namespace
 
-void RecordingPresenters::ShowNumber(int number) { Record("number " + std::to_string(number)); }
-void RecordingPresenters::Show(bool isShow) { Record(isShow ? "win" : "win hidden"); }
-void RecordingPresenters::FadeIn(float fade, float duration) {
+void RecordingCountdown::ShowNumber(int number) { Record("number " + std::to_string(number)); }
+void RecordingWinDialog::Show(bool isShow) { Record(isShow ? "win" : "win hidden"); }
+void RecordingFader::FadeIn(float fade, float duration) {
   Record("fade " + Number(fade) + " " + Number(duration));
 }
 void RecordingPresenters::OnLevelStart() { Record("start"); }
@@ -76,7 +76,11 @@ void RegisterKinds() {
   if (done) return;
   done = true;
   app::RegisterEverything();
-  bloom::ComponentRegistry::Get().Register<RecordingPresenters>("RecordingPresenters");
+  bloom::ComponentRegistry& registry = bloom::ComponentRegistry::Get();
+  registry.Register<RecordingPresenters>("RecordingPresenters");
+  registry.Register<RecordingCountdown>("RecordingCountdown");
+  registry.Register<RecordingWinDialog>("RecordingWinDialog");
+  registry.Register<RecordingFader>("RecordingFader");
 }
 
 void ResetProgress() {
@@ -144,7 +148,12 @@ void WritePlayScene(const TempContent& content, bool withPresenters) {
        {"components", {{{"type", "SteamPool"}, {"steamPrefab", "Prefabs/Test/Puff"}}}}},
   });
   if (withPresenters)
-    objects.push_back({{"name", "Presenters"}, {"components", {{{"type", "RecordingPresenters"}}}}});
+    objects.push_back({{"name", "Presenters"},
+                       {"components",
+                        {{{"type", "RecordingPresenters"}},
+                         {{"type", "RecordingCountdown"}},
+                         {{"type", "RecordingWinDialog"}},
+                         {{"type", "RecordingFader"}}}}});
   content.Write("Scenes/PlayScene", {{"objects", objects}});
 }
 

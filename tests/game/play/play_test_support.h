@@ -16,6 +16,9 @@
 #include "engine/inject/injection.h"
 #include "game/play/game_controller.h"
 #include "game/play/level_presenters.h"
+#include "game/ui/fade_scene.h"
+#include "game/ui/time_popup.h"
+#include "game/ui/win_dialog.h"
 
 namespace playtest {
 
@@ -25,22 +28,30 @@ struct PresenterCall {
   double time;
 };
 
-// Stands in for the countdown popup, the win dialog, the fader and analytics.
-class RecordingPresenters : public bloom::Component,
-                            public game::CountdownDisplay,
-                            public game::WinPresenter,
-                            public game::ScreenFader,
-                            public game::LevelAnalytics {
+// Stands in for analytics and records what every stand-in was asked.
+class RecordingPresenters : public bloom::Component, public game::LevelAnalytics {
  public:
   static std::vector<PresenterCall>& calls();
   static std::vector<std::string> Names();  // calls().what, in order
 
-  void ShowNumber(int number) override;
-  void Show(bool isShow) override;
-  void FadeIn(float fade, float duration) override;
   void OnLevelStart() override;
   void OnLevelDone() override;
   void OnLevelRestart() override;
+};
+
+// Stand-ins for the countdown popup, the win dialog and the fader, found
+// through the presenters' Singleton access; they record into the same list.
+class RecordingCountdown : public game::TimePopup {
+ public:
+  void ShowNumber(int number) override;
+};
+class RecordingWinDialog : public game::WinDialog {
+ public:
+  void Show(bool isShow) override;
+};
+class RecordingFader : public game::FadeScene {
+ public:
+  void FadeIn(float fade, float duration) override;
 };
 
 // A content folder made for one test; the resource root points at it while it lives.
@@ -104,6 +115,7 @@ class PlayTest : public ::testing::Test {
 
   bloom::Engine engine;
   TempContent content;
+  bloom::Object listener;  // owns the test's own subscriptions
 };
 
 }  // namespace playtest

@@ -27,8 +27,8 @@ class TreeTest : public PlayTest {
   TreeTest() {
     engine.ResetActiveScene("Trees");
     engine.activeScene().CreateObject("Installer")->AddComponent<game::GameInstaller>();
-    bus().Subscribe<game::SignalFlowerBlossom>([this] { ++flowerSignals; });
-    bus().Subscribe<game::SignalTreeBlossom>([this] { ++treeSignals; });
+    bus().Subscribe<game::SignalFlowerBlossom>(listener, [this] { ++flowerSignals; });
+    bus().Subscribe<game::SignalTreeBlossom>(listener, [this] { ++treeSignals; });
   }
 
   game::Tree* AddTree(int flowers) {
@@ -126,7 +126,7 @@ TEST_F(TreeTest, TwoTreesEachCountEveryDropAndOpenTheirOwnFlowers) {
   a->Config(1, 3);  // leaves at drop 2, its flower at drop 4
   b->Config(0, 2);  // leaves at drop 1, flowers at drops 1 and 2
   int controllerSide = 0;
-  bus().Subscribe<game::SignalWaterDrop>([&] { ++controllerSide; });
+  bus().Subscribe<game::SignalWaterDrop>(listener, [&] { ++controllerSide; });
   Drop(2);
   EXPECT_EQ(a->dropCount(), 2);
   EXPECT_EQ(b->dropCount(), 2);
@@ -142,9 +142,9 @@ TEST_F(TreeTest, TwoTreesEachCountEveryDropAndOpenTheirOwnFlowers) {
 TEST_F(TreeTest, TheLastFlowersSignalReachesEverySubscriberBeforeTheTreeSignal) {
   game::Tree* tree = AddTree(3);
   std::vector<std::string> heard;
-  bus().Subscribe<game::SignalFlowerBlossom>([&] { heard.push_back("flower A"); });
-  bus().Subscribe<game::SignalTreeBlossom>([&] { heard.push_back("tree"); });
-  bus().Subscribe<game::SignalFlowerBlossom>([&] { heard.push_back("flower B"); });
+  bus().Subscribe<game::SignalFlowerBlossom>(listener, [&] { heard.push_back("flower A"); });
+  bus().Subscribe<game::SignalTreeBlossom>(listener, [&] { heard.push_back("tree"); });
+  bus().Subscribe<game::SignalFlowerBlossom>(listener, [&] { heard.push_back("flower B"); });
   Frames(1);
   tree->Config(0, 0);
   Drop(2);

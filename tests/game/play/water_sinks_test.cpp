@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/core/object_template.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
@@ -30,8 +31,8 @@ class SinkTest : public PlayTest {
   SinkTest() {
     engine.ResetActiveScene("Sinks");
     engine.activeScene().CreateObject("Installer")->AddComponent<game::GameInstaller>();
-    bus().Subscribe<game::SignalWaterDrop>([this] { ++drops; });
-    bus().Subscribe<game::SignalWaterFail>([this] { ++fails; });
+    bus().Subscribe<game::SignalWaterDrop>(listener, [this] { ++drops; });
+    bus().Subscribe<game::SignalWaterFail>(listener, [this] { ++fails; });
   }
 
   GameObject* Copy(const std::string& prefab, bloom::Vec3 position = {}) {
@@ -164,6 +165,14 @@ TEST_F(SinkTest, SteamWithAnEmptyPoolShowsNothing) {
   game::SteamPool::Steam({0, 0, 0});
   EXPECT_TRUE(pool->gameObject().children().empty());
   EXPECT_EQ(engine.activeScene().roots().size(), roots);
+}
+
+TEST_F(SinkTest, APoolSizeAboveTheLimitMakesTheLimitWithAWarning) {
+  bloom::LogCapture log;
+  game::SteamPool* pool = AddPool(1000000000);
+  Frames(1);
+  EXPECT_EQ(pool->gameObject().children().size(), static_cast<size_t>(game::SteamPool::kMaxPoolSize));
+  EXPECT_EQ(log.Count(bloom::LogLevel::Warning, "poolSize 1000000000"), 1);
 }
 
 TEST_F(SinkTest, DestroyTimerRemovesItsObjectOnTheFirstFrameAfterTwoSeconds) {

@@ -95,7 +95,8 @@ TEST_F(ColliderTest, AnObjectThatFallsApartSplitsIntoNamedPiecesThatKeepItsMotio
     EXPECT_EQ(pieceDestructible->splitCount, 1);
     EXPECT_TRUE(pieceDestructible->replaceSprite);
     EXPECT_EQ(pieceDestructible->originalSprite, source);
-    EXPECT_EQ(pieceDestructible->erasePolygons.size(), 1u);
+    ASSERT_NE(pieceDestructible->islandMask, nullptr) << "the sibling goes by its pixels";
+    EXPECT_TRUE(pieceDestructible->erasePolygons.empty());
   }
   Frames(1);
   // Each piece shows only its own island: the left one the left, the right one the right.

@@ -2,6 +2,10 @@
 // and across frames, retirement after the idle time, the state of a buffer
 // after its pass, and a second manager.
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+
 #include "engine/render/camera.h"
 #include "game/terrain/destruction2d_buffer.h"
 #include "game/terrain/destruction2d_layer.h"
@@ -30,7 +34,7 @@ class BufferTest : public TerrainTest {
   Destruction2D* second = nullptr;
 };
 
-TEST_F(BufferTest, PooledBuffersAreNamedAndPlacedByTheRunningCount) {
+TEST_F(BufferTest, PooledBuffersAreNamedByTheRunningCountAndPlacedByTheirSlot) {
   const int before = Destruction2DBuffer::count();
   MakeTwo();
   ASSERT_EQ(Destruction2DBuffer::count(), before + 2) << "one buffer per object in the first frame";
@@ -39,7 +43,8 @@ TEST_F(BufferTest, PooledBuffersAreNamedAndPlacedByTheRunningCount) {
   for (int i = 0; i < 2; ++i) {
     const bloom::GameObject& o = buffers[i]->gameObject();
     EXPECT_EQ(o.name(), "Buffer (" + std::to_string(before + i + 1) + ")");
-    EXPECT_EQ(o.transform().position(), bloom::Vec3(200.0f * (before + i), 0, -1000));
+    EXPECT_EQ(o.transform().position(), bloom::Vec3(200.0f * i, 0, -1000));
+    EXPECT_EQ(buffers[i]->slot, i);
     ASSERT_NE(o.parent(), nullptr);
     EXPECT_EQ(o.parent()->name(), "Destruction 2D Manager");
     EXPECT_EQ(o.parent()->GetComponent<Destruction2DManager>(), Destruction2DManager::instance());
@@ -89,7 +94,7 @@ TEST_F(BufferTest, FreeBuffersRetireAfterTheIdleTimeAndTheCountGoesOn) {
   ASSERT_EQ(Destruction2DBuffer::GetList().size(), 1u);
   const bloom::GameObject& fresh = Destruction2DBuffer::GetList().front()->gameObject();
   EXPECT_EQ(fresh.name(), "Buffer (" + std::to_string(count + 1) + ")");
-  EXPECT_EQ(fresh.transform().position(), bloom::Vec3(200.0f * count, 0, -1000));
+  EXPECT_EQ(fresh.transform().position(), bloom::Vec3(0, 0, -1000)) << "the first slot is free again";
 }
 
 TEST_F(BufferTest, TheManagersIdleTimeGoesIntoNewBuffers) {
@@ -126,6 +131,41 @@ TEST_F(BufferTest, AManagerRemovedWithItsSceneIsReplacedByTheNextDestructible) {
   Frames(1);
   ASSERT_NE(Destruction2DManager::instance(), nullptr);
   EXPECT_TRUE(later->initialized);
+}
+
+TEST_F(BufferTest, TheTenThousandthBufferCutsExactlyAsTheFirst) {
+  const auto picture = MakePicture(120, 90, [](int x, int y) { return (x * 7 + y * 3) % 97 > 5; });
+  // A new object cut once by a slanted band; what its buffer and output were.
+  auto cutOnce = [&](const std::string& name) {
+    Destruction2D* d = Destructible(name, picture, {0.3f, 0.1f});
+    Frames(1);
+    d->DestroyByPolygon(Points({{-0.5f, -0.6f}, {-0.35f, -0.62f}, {0.9f, 0.7f}, {0.75f, 0.72f}}));
+    const Destruction2DBuffer* buffer = Destruction2DBuffer::GetList().front();
+    const std::string bufferName = buffer->gameObject().name();
+    const bloom::Vec3 place = buffer->gameObject().transform().position();
+    Frames(1);
+    bloom::PixelSurface pixels = d->outputTexture->surface();
+    bloom::DestroyImmediate(&d->gameObject());
+    return std::make_tuple(pixels, bufferName, place);
+  };
+  auto removeAllBuffers = [] {
+    for (Destruction2DBuffer* b : Destruction2DBuffer::GetList()) bloom::DestroyImmediate(&b->gameObject());
+  };
+  const auto [firstPixels, firstName, firstPlace] = cutOnce("First");
+  removeAllBuffers();
+  const int made = Destruction2DBuffer::count() + 10000;
+  while (Destruction2DBuffer::count() < made) {
+    Destruction2DManager::CreateBuffer();
+    removeAllBuffers();
+  }
+  const auto [laterPixels, laterName, laterPlace] = cutOnce("Later");
+  EXPECT_EQ(laterName, "Buffer (" + std::to_string(made + 1) + ")") << "the count goes on";
+  EXPECT_EQ(laterPlace, firstPlace) << "the first slot again";
+  EXPECT_TRUE(laterPixels == firstPixels);
+  const auto opaque = [](const bloom::PixelSurface& s) {
+    return std::count_if(s.pixels().begin(), s.pixels().end(), [](bloom::Rgba8 p) { return p.a >= 128; });
+  };
+  EXPECT_LT(opaque(firstPixels) + 500, opaque(picture->surface())) << "the cut erased";
 }
 
 }  // namespace

@@ -143,5 +143,36 @@ TEST_F(IncrementalPassTest, AnOutputChangedBehindItsBackIsRedrawnInFull) {
   EXPECT_EQ(d->outputTexture->GetPixel(50, 50), (bloom::Rgba8{120, 80, 40, 255})) << "the picture, redrawn";
 }
 
+TEST_F(IncrementalPassTest, ASplitPieceDrawnOverItsOutputKeepsThePixelsOfItsFullRedraw) {
+  // The piece clears its sibling's pixels on both paths, shaded bands included.
+  auto run = [&](bool incremental) {
+    Destruction2D* block = Destructible("Block", Ground());
+    block->enableSplit = true;
+    block->edgeShade = kShade;
+    Frames(1);
+    block->DestroyByPolygon(Box(-0.05, -1, 0.05, 1));
+    Frames(2);
+    Destruction2D* piece = FindObject(scene(), "Block (1)")->GetComponent<Destruction2D>();
+    piece->passHistory().incremental = incremental;
+    std::mt19937 random(77);
+    std::vector<bloom::PixelSurface> snapshots;
+    for (int cut = 0; cut < 12; ++cut) {
+      // Cuts about the middle, so that the bands reach over the erased sibling.
+      game::Polygon2D polygon = RandomCut(random);
+      for (const game::Vector2DRef& p : polygon.points()) p->x *= 0.2;
+      piece->DestroyByPolygon(polygon);
+      Frames(1);
+      snapshots.push_back(piece->outputTexture->surface());
+    }
+    EXPECT_EQ(piece->passHistory().partialPasses() > 0, incremental);
+    for (Destruction2D* d : Destruction2D::GetList()) bloom::DestroyImmediate(&d->gameObject());
+    return snapshots;
+  };
+  const std::vector<bloom::PixelSurface> fast = run(true);
+  const std::vector<bloom::PixelSurface> full = run(false);
+  ASSERT_EQ(fast.size(), full.size());
+  for (std::size_t i = 0; i < fast.size(); ++i) EXPECT_TRUE(fast[i] == full[i]) << "after cut " << i;
+}
+
 }  // namespace
 }  // namespace terraintest

@@ -3,13 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "game/terrain/destruction2d_buffer.h"
+#include "game/terrain/pass_history.h"
 #include "tests/game/terrain/terrain_test_support.h"
 
 namespace terraintest {
 namespace {
 
 using game::Destruction2D;
+using game::Destruction2DBuffer;
 
 bloom::Rect VertexBounds(const bloom::Mesh& mesh) {
   float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
@@ -87,6 +91,49 @@ TEST_F(PassDrawingTest, TheRequestPolygonIsReadAtThePassNotWhenItWasMade) {
   Frames(1);
   EXPECT_EQ(OpaquePixels(*d->outputTexture, 0, 0, 20, 100), 20 * 100);
   EXPECT_EQ(OpaquePixels(*d->outputTexture, 80, 0, 100, 100), 0);
+}
+
+// A thin quadrilateral from a to b, turned off the axes.
+game::Polygon2D Slant(bloom::Vec2 a, bloom::Vec2 b, float halfWidth) {
+  const bloom::Vec2 along = (b - a) * (1.0f / std::sqrt((b - a).LengthSquared()));
+  const bloom::Vec2 across(-along.y * halfWidth, along.x * halfWidth);
+  return Points({a - across, b - across, b + across, a + across});
+}
+
+TEST_F(PassDrawingTest, TheSameCutsGiveTheSamePixelsWhereverTheServingBufferStands) {
+  // Moved, turned and scaled, with a hole and shaded edges: every step of
+  // the pass has a part in the pixels.
+  const auto picture = MakePicture(160, 120, [](int x, int y) { return std::hypot(x - 100, y - 50) > 17; });
+  const std::vector<bloom::Vec3> places = {
+      {0, 0, -1000}, {200, 0, -1000}, {9800, 0, -1000}, {12345.678f, -321.5f, -1000}, {1e6f, 0, -1000}};
+  auto stamp = MakePicture(4, 4, [](int, int) { return true; });
+  std::optional<bloom::PixelSurface> reference;
+  for (const bloom::Vec3& place : places) {
+    SCOPED_TRACE("buffer at x = " + std::to_string(place.x));
+    Destruction2D* d = Destructible("Ground", picture, {0.37f, -0.21f});
+    d->transform().SetRotation(bloom::Quat::FromEulerZDegrees(23));
+    d->transform().SetLocalScale({1.25f, 1.25f, 1});
+    d->edgeShade = {0.04f, {0.2f, 0.1f, 0.05f, 0.75f}};
+    Frames(1);
+    // Two cuts (each drawn over the previous output), then a stamp
+    // that makes the pass redraw everything.
+    for (int pass = 0; pass < 3; ++pass) {
+      for (Destruction2DBuffer* buffer : Destruction2DBuffer::GetList())
+        buffer->gameObject().transform().SetPosition(place);
+      if (pass == 0) d->DestroyByPolygon(Slant({-0.9f, -0.7f}, {0.8f, 0.55f}, 0.043f));
+      if (pass == 1) d->DestroyByPolygon(Slant({0.1f, 0.9f}, {0.45f, -0.8f}, 0.061f));
+      if (pass == 2) d->AddModifier(stamp, {0.2f, 0.1f}, {0.1f, 0.1f}, 30);
+      Frames(1);
+    }
+    EXPECT_EQ(d->passHistory().partialPasses(), 2u) << "both cuts drawn over the previous output";
+    const bloom::PixelSurface& pixels = d->outputTexture->surface();
+    EXPECT_LT(OpaquePixels(*d->outputTexture), OpaquePixels(*picture) - 1000) << "the cuts erased";
+    if (!reference)
+      reference = pixels;
+    else
+      EXPECT_TRUE(pixels == *reference) << "other pixels than with the buffer at the origin";
+    bloom::DestroyImmediate(&d->gameObject());
+  }
 }
 
 }  // namespace

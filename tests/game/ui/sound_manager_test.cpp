@@ -15,7 +15,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/store/store.h"
+#include "engine/ui/toggle.h"
 #include "game/progress/player_data.h"
+#include "game/ui/sound_button.h"
 #include "tests/engine/audio/audio_test_support.h"
 
 namespace game {
@@ -251,6 +253,38 @@ TEST_F(SoundManagerTest, ThePlaylistStartsTheNextSourceEveryPauseBetweenTracks) 
   EXPECT_FALSE(manager->music[0]->isPlaying() || manager->music[1]->isPlaying());
   RunUntil(bloom::Time::time() + 3);
   EXPECT_EQ(StartTimes("Music0").size() + StartTimes("Music1").size(), 4u) << "a stop holds the list";
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The sound toggle shows the stored switch without writing it, and stores each change.
+TEST(SoundButtonTest, ShowsTheStoredSwitchAndStoresThePlayersChanges) {
+  bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
+  PlayerData::ResetForTests();
+  PlayerData::isSound().setVal(false);
+  {
+    bloom::Engine engine;
+    engine.ResetActiveScene("Play");
+    GameObject* o = engine.activeScene().CreateObject("SoundToggle");
+    auto* toggle = o->AddComponent<bloom::Toggle>();
+    o->AddComponent<SoundButton>();
+    int heard = 0;
+    toggle->onValueChanged.AddListener([&](bool) { ++heard; });
+    engine.Frame(kFrame);
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(heard, 0) << "showing the stored state is not a change";
+    toggle->SetIsOn(true);
+    EXPECT_TRUE(PlayerData::isSound().val());
+    EXPECT_EQ(bloom::Store::Current().GetInt("isSound", -1), 1);
+    toggle->SetIsOn(false);
+    EXPECT_EQ(bloom::Store::Current().GetInt("isSound", -1), 0);
+  }
+  PlayerData::ResetForTests();
+  bloom::Store::SetCurrent(nullptr);
 }
 
 }  // namespace

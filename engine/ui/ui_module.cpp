@@ -1,0 +1,103 @@
+#include "engine/ui/ui_module.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/input/input_module.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer_target.h"
+
+namespace bloom {
+namespace {
+
+// The last target in drawing order under the point.
+void FindIn(const GameObject& object, Vec2 screen, Component*& found) {
+  if (!object.activeSelf()) return;
+  for (Component* c : object.components())
+    if (auto* t = dynamic_cast<PointerTarget*>(c); t && t->AcceptsPress(screen)) found = c;
+  for (const GameObject* child : object.children()) FindIn(*child, screen, found);
+}
+
+PointerTarget* AsTarget(const Handle<Component>& h) { return dynamic_cast<PointerTarget*>(h.get()); }
+
+// A handler's exception is logged; the input of the frame goes on.
+template <class F>
+void Deliver(F&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    log::Error(std::string("ui: a pointer handler failed: ") + e.what());
+  }
+}
+
+}  // namespace
+
+PointerTarget* UiModule::TargetAt(Vec2 screen) {
+  std::vector<Canvas*> canvases = Engine::Current().FindObjectsOfType<Canvas>();
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->overlayOrder < b->overlayOrder; });
+  Component* found = nullptr;
+  for (const Canvas* canvas : canvases) FindIn(canvas->gameObject(), screen, found);
+  return dynamic_cast<PointerTarget*>(found);
+}
+
+void UiModule::BeginFrame() {
+  InputModule* input = Engine::Current().FindModule<InputModule>();
+  if (!input) return;
+  InputState& state = input->mutableState();
+  using K = PointerEvent::Kind;
+  for (const PointerEvent& e : state.events()) {
+    const int pointer =
+        (e.kind == K::MouseDown || e.kind == K::MouseMove || e.kind == K::MouseUp) ? kMouse : e.fingerId;
+    switch (e.kind) {
+      case K::MouseDown:
+      case K::TouchDown:
+        Down(pointer, e.position);
+        if (pressed_.count(pointer)) {
+          if (pointer == kMouse)
+            state.ClaimMousePress();
+          else
+            state.ClaimTouch(pointer);
+        }
+        break;
+      case K::MouseMove:
+      case K::TouchMove:
+        Move(pointer, e.position);
+        break;
+      case K::MouseUp:
+      case K::TouchUp:
+        Up(pointer, e.position);
+        break;
+    }
+  }
+}
+
+void UiModule::Down(int pointer, Vec2 screen) {
+  pressed_.erase(pointer);
+  PointerTarget* target = TargetAt(screen);
+  if (!target) return;
+  pressed_[pointer] = Handle<Component>(dynamic_cast<Component*>(target));
+  Deliver([&] { target->OnPointerDown(screen); });
+}
+
+void UiModule::Move(int pointer, Vec2 screen) {
+  auto it = pressed_.find(pointer);
+  if (it == pressed_.end()) return;
+  if (PointerTarget* target = AsTarget(it->second)) Deliver([&] { target->OnPointerMove(screen); });
+}
+
+void UiModule::Up(int pointer, Vec2 screen) {
+  auto it = pressed_.find(pointer);
+  if (it == pressed_.end()) return;
+  const Handle<Component> held = it->second;
+  pressed_.erase(it);
+  PointerTarget* target = AsTarget(held);
+  if (!target) return;
+  const bool over = target->AcceptsPress(screen);
+  Deliver([&] { target->OnPointerUp(screen, over); });
+}
+
+}  // namespace bloom
