@@ -1,13 +1,16 @@
 #include "app/runner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/engine_setup.h"
 #include "app/file_options.h"
 #include "app/outcome_line.h"
 #include "app/registration.h"
+#include "app/window_manners.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -40,6 +43,8 @@ constexpr const char* kPlayScene = "PlayScene";
 constexpr const char* kStartScene = "StartScene";
 constexpr int kFallbackFrames = 3600;  // one minute of play
 constexpr int kBadOption = 2;          // the exit code of a command line error
+// A paused window only waits for the player to come back: a few frames a second do.
+constexpr auto kPausedFrameWait = std::chrono::milliseconds(50);
 
 void DumpScene(bloom::Engine& engine) {
   engine.activeScene().ForEachObject([](bloom::GameObject& o) {
@@ -94,7 +99,7 @@ DisplayChoice ChooseDisplay(const Options& o) {
   DisplayChoice choice;
   choice.headless = o.headless || o.dumpScene.has_value();
   if (!choice.headless) {
-    choice.display = bloom::CreateWindowDisplay();
+    choice.display = bloom::CreateWindowDisplay({.placement = LoadWindowPlacement(bloom::Store::Current())});
     if (!choice.display) {
       bloom::log::Warning("no window could be opened; running headless until the level ends");
       choice.headless = choice.fellBackToHeadless = true;
@@ -175,11 +180,13 @@ LoopResult RunFrames(const Options& o, const DisplayChoice& choice, Game& g) {
       dt = static_cast<float>(std::min(now - lastReal, 0.1));
       lastReal = now;
     }
+    PassFocusEvents(g.render->display(), g.engine);
     const bool sceneTakesEsc = SceneTakesEscape(g.engine);
     g.engine.Frame(dt);
     ++result.frames;
     HandleKeys(g.input->state(), g, sceneTakesEsc);
     SaveScreenshotIfDue(o, result.frames, g);
+    if (g.engine.paused() && !choice.headless) std::this_thread::sleep_for(kPausedFrameWait);
   }
   result.seconds = bloom::Time::realtimeSinceStartup() - startReal;
   return result;
@@ -187,6 +194,8 @@ LoopResult RunFrames(const Options& o, const DisplayChoice& choice, Game& g) {
 
 void Finish(const Options& o, bool headless, const LoopResult& loop, Game& g) {
   g.engine.Quit();
+  if (auto placement = g.render->display().placement())
+    SaveWindowPlacement(bloom::Store::Current(), *placement);
   if (g.recorder) g.recorder->Save();
   if (o.screenshotFile) {
     g.render->RenderScreenNow();
@@ -194,6 +203,8 @@ void Finish(const Options& o, bool headless, const LoopResult& loop, Game& g) {
   }
   // A won level is left for the next one: the next run opens it.
   if (!headless && NextLevelAfterWin() > 0) StoreLevelToPlay(NextLevelAfterWin());
+  // The window closes: where it was, and everything saved so far, reach the disk now.
+  bloom::Store::Current().Flush();
   if (o.level || headless) {
     std::optional<RunStats> stats;
     if (o.stats) stats = MeasureRunStats(loop.frames, loop.seconds);

@@ -22,6 +22,11 @@ void Time::BeginFrame(float unscaledDt) {
   ++c.frameCount;
 }
 
+void Time::BeginPausedFrame(float unscaledDt) {
+  unscaledDeltaTime_ = unscaledDt;
+  deltaTime_ = 0;
+}
+
 void Time::ResetForNewEngine() {
   Clocks& c = State();
   c.time = 0;

@@ -1,6 +1,6 @@
 // The bloom executable run as a player or a script would run it: exit codes
 // for bad command lines, stored level pointers that name no level, and the
-// progress a headless win leaves behind.
+// progress a headless win leaves behind, and the version it reports.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -128,6 +128,15 @@ TEST_F(BloomProcessTest, BadFilesAndValuesAreCommandLineErrorsNotHangs) {
     EXPECT_NE(e.err.find(c.message), std::string::npos) << e.err;
     EXPECT_EQ(e.out, "");
   }
+}
+
+TEST_F(BloomProcessTest, VersionPrintsTheBuildsVersionAndExits) {
+  // No content folder and no data folder are needed to answer.
+  const Exit e = RunBloom({"--version"}, scratch_);
+  EXPECT_EQ(e.code, 0) << e.err;
+  EXPECT_EQ(e.out, std::string("bloom ") + BLOOM_PROJECT_VERSION + "\n");
+  EXPECT_FALSE(fs::exists(data()));
+  EXPECT_EQ(RunBloom({"--version", "--frames", "x"}, scratch_).code, 2);
 }
 
 // Levels 1 to n in a row in the content: the range pointers are clamped to.
