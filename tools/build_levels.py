@@ -46,6 +46,8 @@ WALL_INSIDE, WALL_OUTER, WALL_HALF_HEIGHT = 0.25, 5.2, 9.0
 # The play scene's shares of the water (GameController): leaves, spare.
 LEAF_SHARE, SPARE_SHARE = 50.0, 5.0
 GRID = 0.1  # cell size of the water-reach check, world units
+# A drop of each kind of water: moved by the particle fluid, or a Box2D circle.
+WATER_PREFABS = {"fluid": "Liquid/FluidWater", "circles": "Liquid/Water"}
 
 
 def r4(v):
@@ -116,10 +118,11 @@ def check_layout(level, region, water):
     for x, y in water:
         if abs(x) + PARTICLE_RADIUS > inner:
             raise SourceError(f"{where}: a water particle at ({x:.2f}, {y:.2f}) is inside a side wall")
+    # An end of a soil may tuck under a wall; nothing may stand in one.
     for kind, items in (("soil", level.soils), ("tree", level.trees), ("hot object", level.hots)):
         for item in items:
-            if abs(item.x) + item.width / 2 > inner:
-                raise SourceError(f"{where}: a {kind} at ({item.x}, {item.y}) reaches into a side wall")
+            if abs(item.x) > inner:
+                raise SourceError(f"{where}: a {kind} at ({item.x}, {item.y}) stands in a side wall")
 
 
 def read_template(path):
@@ -213,7 +216,8 @@ def build(level):
         scale = ((x1 - x0) / LOSS_SIZE[0], (y1 - y0) / LOSS_SIZE[1])
         shapes.append(shape("Level/LossZone", (x0 + x1) / 2, (y0 + y1) / 2, scale))
         shapes.append(shape("Levels/LossZoneMark", (x0 + x1) / 2, (y0 + y1) / 2, scale))
-    shapes += [{"prefabPath": "Liquid/Water", "position": [r4(x), r4(y), 0]} for x, y in water]
+    drop = WATER_PREFABS[level.water_kind]
+    shapes += [{"prefabPath": drop, "position": [r4(x), r4(y), 0]} for x, y in water]
     files[f"Levels/Level{n}.json"] = level_json(shapes)
     return files
 

@@ -21,6 +21,8 @@
     idea TEXT                              what the level teaches, in a few words
     intent shortest L random R             the sweep's limits: no 3-star stroke shorter than L
                                            world units, at most the share R of random strokes win
+    waterkind fluid|circles                what moves the water: the particle fluid
+                                           (default) or a Box2D circle per drop
 
 Errors name the file and the line.
 """
@@ -70,6 +72,10 @@ class LevelSource:
     walls: str = "solid"
     idea: str = ""
     intent: dict = None  # {"shortest": L, "random": R}
+    water_kind: str = "fluid"
+
+
+WATER_KINDS = ("fluid", "circles")
 
 
 def _numbers(tokens, count, where):
@@ -190,6 +196,10 @@ def parse(text, number, path="<level>"):
             if set(opts) != {"shortest", "random"} or opts["shortest"] < 0 or not 0 <= opts["random"] <= 1:
                 raise SourceError(f"{where}: intent shortest L random R, with L >= 0 and R from 0 to 1")
             level.intent = opts
+        elif word == "waterkind":
+            if len(tokens) != 1 or tokens[0] not in WATER_KINDS:
+                raise SourceError(f"{where}: waterkind {'|'.join(WATER_KINDS)}")
+            level.water_kind = tokens[0]
         else:
             raise SourceError(f"{where}: unknown object '{word}'")
     if not level.outlines:

@@ -17,6 +17,12 @@ void PolygonCollider2D::SetPathCount(int count) {
                  " refused");
     return;
   }
+  if (count > kMaxPaths) {
+    log::Warning("PolygonCollider2D on '" + gameObject().path() + "': path count " + std::to_string(count) +
+                 " is more than the " + std::to_string(kMaxPaths) + " allowed; using " +
+                 std::to_string(kMaxPaths));
+    count = kMaxPaths;
+  }
   paths_.resize(static_cast<size_t>(count));
   piecesValid_ = false;
   MarkShapeChanged();
@@ -48,12 +54,32 @@ bool PolygonCollider2D::TraceSpriteIfNoPaths() {
   return true;
 }
 
+void PolygonCollider2D::BoundPaths() {
+  const std::string where = "PolygonCollider2D on '" + gameObject().path() + "': ";
+  if (paths_.size() > static_cast<size_t>(kMaxPaths)) {
+    log::Warning(where + std::to_string(paths_.size()) + " paths, more than the " +
+                 std::to_string(kMaxPaths) + " allowed; the rest are dropped");
+    paths_.resize(kMaxPaths);
+    piecesValid_ = false;
+  }
+  for (size_t i = 0; i < paths_.size(); ++i) {
+    if (paths_[i].size() <= static_cast<size_t>(kMaxPointsPerPath)) continue;
+    log::Warning(where + "path " + std::to_string(i) + " has " + std::to_string(paths_[i].size()) +
+                 " points, more than the " + std::to_string(kMaxPointsPerPath) +
+                 " allowed; it is left empty");
+    paths_[i].clear();
+    piecesValid_ = false;
+  }
+}
+
 void PolygonCollider2D::Reflect(Reflector& r) {
   Collider2D::Reflect(r);
   r("paths", paths_);
 }
 
 void PolygonCollider2D::BuildShapes(ShapeBuilder& builder) {
+  // Paths reach the physics world only here, whether loaded, copied, traced or set.
+  BoundPaths();
   if (builder.polygonShapes() == StaticPolygonShapes::ConvexPieces) {
     if (!piecesValid_) {
       pieces_ = DecomposeConvex(paths_);

@@ -4,6 +4,13 @@
 // hole). The region is solid from every side. Added to an object that shows
 // a sprite, the collider traces its paths from the sprite's opaque pixels at
 // once; paths given by content ("paths") or set by code win over tracing.
+//
+// Bounds, so that content cannot make the physics world blow up in time or
+// memory: at most `kMaxPaths` paths (later ones are dropped; SetPathCount
+// clamps to it) and at most `kMaxPointsPerPath` points in a path (a longer
+// path is left empty), each with a warning, whether the paths were loaded,
+// copied, traced or set. A picture traced at 100 pixels per unit that needs
+// more is far larger than any screen.
 
 #include <vector>
 
@@ -13,6 +20,9 @@ namespace bloom {
 
 class PolygonCollider2D : public Collider2D {
  public:
+  static constexpr int kMaxPaths = 2048;
+  static constexpr int kMaxPointsPerPath = 16384;
+
   int pathCount() const { return static_cast<int>(paths_.size()); }
   // Grows with empty paths or drops the last ones.
   void SetPathCount(int count);
@@ -31,6 +41,9 @@ class PolygonCollider2D : public Collider2D {
 
  private:
   std::vector<std::vector<Vec2>> paths_;
+  // Applies the bounds to paths_, with a warning for what goes.
+  void BoundPaths();
+
   // Convex pieces of the current paths, made when first needed.
   std::vector<std::vector<Vec2>> pieces_;
   bool piecesValid_ = false;

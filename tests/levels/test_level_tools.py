@@ -46,6 +46,7 @@ class SourceErrorsTest(unittest.TestCase):
             ("water 40 in -1.4 3.1 1.4 4.9", "water 40 in -1.4 3.1 1.4 4.9 spacing 0.1", "spacing"),
             ("soil 0 -4.7", "intent shortest 2", "intent shortest L random R"),
             ("soil 0 -4.7", "intent shortest 2 random 1.5", "R from 0 to 1"),
+            ("water 40 in -1.4 3.1 1.4 4.9", "waterkind sand\nwater 40 in -1.4 3.1 1.4 4.9", "waterkind"),
         ]
         for old, new, message in cases:
             with self.subTest(new=new):
@@ -84,8 +85,8 @@ class BuildTest(unittest.TestCase):
 
     def test_figures_come_first_then_every_particle_apart_and_in_its_rectangle(self):
         kinds = [s["prefabPath"] for s in self.shapes]
-        first_water = kinds.index("Liquid/Water")
-        self.assertTrue(all(k == "Liquid/Water" for k in kinds[first_water:]))
+        first_water = kinds.index("Liquid/FluidWater")
+        self.assertTrue(all(k == "Liquid/FluidWater" for k in kinds[first_water:]))
         self.assertEqual(len(kinds) - first_water, 40)
         self.assertEqual(kinds[:first_water], [
             "Levels/Level7/Ground", "Levels/Level7/Backdrop", "Levels/Level7/WallLeft", "Levels/Level7/WallRight",
@@ -96,6 +97,12 @@ class BuildTest(unittest.TestCase):
             self.assertTrue(-1.4 + 0.1 <= x + 1e-9 and x <= 1.4 - 0.1 + 1e-9 and 3.1 + 0.1 <= y + 1e-9 <= 4.9)
         closest = min(math.dist(a, b) for i, a in enumerate(drops) for b in drops[i + 1:])
         self.assertGreaterEqual(closest, 0.2 - 1e-6)
+
+    def test_a_level_may_keep_box2d_circle_water(self):
+        files = build_levels.build(parse(GOOD + "waterkind circles\n", 7, "level7.txt"))
+        kinds = [s["prefabPath"] for s in json.loads(files["Levels/Level7.json"])["levelShapes"]]
+        self.assertEqual(kinds.count("Liquid/Water"), 40)
+        self.assertNotIn("Liquid/FluidWater", kinds)
 
     def test_placement_of_rotated_and_scaled_objects(self):
         by_kind = {s["prefabPath"]: s for s in self.shapes}
@@ -145,7 +152,7 @@ class WallsTest(unittest.TestCase):
                     self.assertEqual("Destruction2D" in types, destructible)
 
     def test_objects_in_a_wall_are_refused_and_allowed_without_walls(self):
-        source = with_line("soil 0 -4.7", "soil 3.5 -4.7 width 1.8")
+        source = with_line("soil 0 -4.7", "soil 4.35 -4.7 width 0.2")
         with self.assertRaises(SourceError) as caught:
             build_levels.build(parse(source, 7, "level7.txt"))
         self.assertIn("side wall", str(caught.exception))
