@@ -24,7 +24,10 @@ class StuckWatch : public Singleton<StuckWatch>, public bloom::HoldsSignalBus {
  public:
   float quietSeconds = 3;
   float restSeconds = 1;
-  float restDistance = 0.05f;
+  // Pooled water of the particle fluid keeps settling by a few hundredths of
+  // a unit a second for a long while; water that still goes somewhere moves
+  // units a second.
+  float restDistance = 0.2f;
 
   void Start() override;
   void Update() override;

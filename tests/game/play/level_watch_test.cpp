@@ -99,7 +99,7 @@ TEST_F(LevelWatchTest, StillWaterWithNoDropAndNoCutForAWhileIsStuck) {
   // Moving water is not at rest; once it stays put a second, the level is stuck again.
   bloom::LiquidParticle* moving = Particles()[0];
   for (int frame = 0; frame < 40; ++frame) {
-    Place(moving, 0.1f * static_cast<float>(frame + 1), 5);
+    Place(moving, frame % 2 ? 0.0f : 0.3f, 5);  // back and forth, 0.3 a frame
     Frames(1);
     ASSERT_FALSE(watch().stuck()) << frame;
   }
