@@ -159,7 +159,8 @@ LoopResult RunFrames(const Options& o, const DisplayChoice& choice, Game& g) {
     // A won level ends the run once its result is saved, on the frame after.
     if (untilEnd && game::LevelSession::Finished()) return true;
     // A stuck level ends a headless run too, once the replay has no more input.
-    if (untilEnd && choice.headless && result.frames > g.lastInputFrame && game::LevelSession::Stuck()) return true;
+    if (untilEnd && choice.headless && result.frames > g.lastInputFrame && game::LevelSession::Stuck())
+      return true;
     return g.engine.quitRequested();
   };
   double lastReal = bloom::Time::realtimeSinceStartup();
@@ -200,7 +201,8 @@ bloom::Vec2 MainCameraScreenToWorld(bloom::Vec2 screen) {
 
 void Finish(const Options& o, bool headless, const LoopResult& loop, Game& g) {
   // Saved while the scene's camera still maps the screen to the world.
-  if (g.recorder) g.recorder->SaveStrokes(MainCameraScreenToWorld, {{"expect", ExpectOf(game::LevelSession::Report())}});
+  if (g.recorder)
+    g.recorder->SaveStrokes(MainCameraScreenToWorld, {{"expect", ExpectOf(game::LevelSession::Report())}});
   g.engine.Quit();
   if (o.screenshotFile) {
     g.render->RenderScreenNow();
@@ -229,7 +231,8 @@ int Run(const Options& o, const std::string& executablePath) {
   auto source = MakeInputSource(o, choice.headless, screenW, screenH);
   if (o.replayFile && !source) return 1;
   Game g;
-  if (auto* replay = dynamic_cast<bloom::ReplayInputSource*>(source.get())) g.lastInputFrame = replay->lastFrame();
+  if (auto* replay = dynamic_cast<bloom::ReplayInputSource*>(source.get()))
+    g.lastInputFrame = replay->lastFrame();
   auto [input, render] = AddGameModules(g.engine, std::move(choice.display), std::move(source));
   g.input = &input;
   g.render = &render;

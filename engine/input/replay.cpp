@@ -247,7 +247,8 @@ nlohmann::json StrokesToJson(const std::vector<ReplayStroke>& strokes) {
   for (const ReplayStroke& s : strokes) {
     nlohmann::json points = nlohmann::json::array();
     // Millimetre precision in world units keeps the file short and the cut the same.
-    for (const Vec2& p : s.points) points.push_back({std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000});
+    for (const Vec2& p : s.points)
+      points.push_back({std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000});
     list.push_back({{"frame", s.frame}, {"points", std::move(points)}, {"step", s.step}});
   }
   return {{"strokes", std::move(list)}};

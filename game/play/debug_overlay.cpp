@@ -134,7 +134,8 @@ void DebugOverlay::DrawOverlay(bloom::RenderContext& ctx) {
     // The pointer in world units, as a level source or a stroke names it.
     const Vec2 screen = bloom::CurrentInput().mousePosition();
     const Vec3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-    std::snprintf(line, sizeof line, "XY:%.2f,%.2f", static_cast<double>(world.x), static_cast<double>(world.y));
+    std::snprintf(line, sizeof line, "XY:%.2f,%.2f", static_cast<double>(world.x),
+                  static_cast<double>(world.y));
     DrawText(ctx, line, 10, top - 44, 3, Color::White());
   }
 }

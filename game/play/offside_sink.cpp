@@ -21,7 +21,8 @@ void OffsideSink::Reflect(bloom::Reflector& r) {
 
 bool OffsideSink::Outside(bloom::Vec2 position) const {
   // NaN positions count as outside: such a drop is out of the level for good.
-  return !(std::fabs(position.x) <= halfExtents.x + margin && std::fabs(position.y) <= halfExtents.y + margin);
+  return !(std::fabs(position.x) <= halfExtents.x + margin &&
+           std::fabs(position.y) <= halfExtents.y + margin);
 }
 
 void OffsideSink::Update() {

@@ -15,7 +15,9 @@ PixelBox Clamped(PixelBox box, const bloom::PixelSurface& surface) {
   return {left, bottom, right - left, top - bottom};
 }
 
-PixelBox Grown(PixelBox box, int by) { return {box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by}; }
+PixelBox Grown(PixelBox box, int by) {
+  return {box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by};
+}
 
 bool Solid(const bloom::PixelSurface& surface, int x, int y) {
   return x >= 0 && y >= 0 && x < surface.width() && y < surface.height() &&

@@ -207,6 +207,9 @@ class SweepTest(unittest.TestCase):
                 for problem, fragment in zip(problems, expected):
                     self.assertIn(fragment, problem)
         self.assertIn("no intent", sweep.intent_problems({"shortestThreeStar": 1, "randomWinShare": 0}, None)[0])
+        uncut = {"shortestThreeStar": 4.0, "randomWinShare": 0.0, "wonWithoutCut": True}
+        self.assertEqual(sweep.intent_problems(uncut, intent), ["the level is won without a cut"])
+        self.assertEqual(sweep.trivial_win_problems(uncut, intent), [])
 
     def test_every_candidate_stroke_stays_inside_the_view(self):
         for grid in sweep.GRIDS:

@@ -24,17 +24,18 @@ using nlohmann::json;
 class LevelWatchTest : public PlayTest {
  protected:
   LevelWatchTest() {
-    content.Write("Scenes/PlayScene",
-                  {{"objects",
-                    {{{"name", "Installer"}, {"components", {{{"type", "GameInstaller"}}}}},
-                     {{"name", "GameController"}, {"components", {{{"type", "GameController"}}}}},
-                     {{"name", "LevelWatch"}, {"components", {{{"type", "OffsideSink"}}, {{"type", "StuckWatch"}}}}},
-                     {{"name", "Presenters"},
-                      {"components",
-                       {{{"type", "RecordingPresenters"}},
-                        {{"type", "RecordingCountdown"}},
-                        {{"type", "RecordingWinDialog"}},
-                        {{"type", "RecordingFader"}}}}}}}});
+    content.Write(
+        "Scenes/PlayScene",
+        {{"objects",
+          {{{"name", "Installer"}, {"components", {{{"type", "GameInstaller"}}}}},
+           {{"name", "GameController"}, {"components", {{{"type", "GameController"}}}}},
+           {{"name", "LevelWatch"}, {"components", {{{"type", "OffsideSink"}}, {{"type", "StuckWatch"}}}}},
+           {{"name", "Presenters"},
+            {"components",
+             {{{"type", "RecordingPresenters"}},
+              {{"type", "RecordingCountdown"}},
+              {{"type", "RecordingWinDialog"}},
+              {{"type", "RecordingFader"}}}}}}}});
     WriteLevel(content, 1, {"Test/Tree1"}, 10);
     StartPlayScene();
   }

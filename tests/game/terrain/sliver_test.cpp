@@ -26,10 +26,11 @@ double RowY(int row) { return -0.5 + row / 100.0; }
 
 struct SliverCase {
   const char* name;
-  int cutTop;              // the cut clears rows below this one, columns 30 to 69
-  int cutBottom;           // ... from this row up
-  int floor;                  // opaque pixels of the floor's top ten rows over the cut
-  std::size_t colliderPaths;  // outline, pocket, an earlier hole, and the cut when ground parts it from the pocket
+  int cutTop;     // the cut clears rows below this one, columns 30 to 69
+  int cutBottom;  // ... from this row up
+  int floor;      // opaque pixels of the floor's top ten rows over the cut
+  std::size_t
+      colliderPaths;  // outline, pocket, an earlier hole, and the cut when ground parts it from the pocket
 };
 
 class SliverTest : public TerrainTest, public ::testing::WithParamInterface<std::tuple<SliverCase, bool>> {};
@@ -47,7 +48,8 @@ TEST_P(SliverTest, ACutTakesTheSliverItLeavesAndNothingThicker) {
   const bloom::Texture& out = *d->outputTexture;
   EXPECT_EQ(OpaquePixels(out, 31, kFloorTop - 10, 69, kFloorTop), c.floor);
   EXPECT_EQ(OpaquePixels(out, 24, kFloorTop, 25, 70), 10) << "the blade away from the cut stays";
-  EXPECT_EQ(OpaquePixels(out, 0, 0, 30, kFloorTop), 30 * kFloorTop - 100) << "the ground beside the cut stays";
+  EXPECT_EQ(OpaquePixels(out, 0, 0, 30, kFloorTop), 30 * kFloorTop - 100)
+      << "the ground beside the cut stays";
   bloom::PolygonCollider2D* collider = CurrentCollider(d->gameObject());
   ASSERT_NE(collider, nullptr);
   EXPECT_EQ(collider->paths().size(), c.colliderPaths);
