@@ -22,7 +22,7 @@ std::string HelpText() {
          "  --level N                play level N (stored as the level to play)\n"
          "  --until-end              stop when the level restarts, or once its win is saved\n"
          "  --replay FILE            take input from a replay file (headless)\n"
-         "  --record FILE            record the player's input to FILE (window)\n"
+         "  --record FILE            record the strokes to FILE, with the outcome as \"expect\"\n"
          "  --screenshot FILE        save the last frame as PNG\n"
          "  --screenshot-every N DIR save every Nth frame as PNG into DIR\n"
          "  --debug-overlay          draw the debug overlay (F3 toggles it in the window)\n"

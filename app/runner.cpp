@@ -20,6 +20,7 @@
 #include "engine/input/input_module.h"
 #include "engine/input/replay.h"
 #include "engine/media/link_opener.h"
+#include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/render_module.h"
 #include "engine/store/data_folder.h"
@@ -131,6 +132,8 @@ struct Game {
   bloom::RenderModule* render = nullptr;
   std::unique_ptr<bloom::InputRecorder> recorder;
   game::DebugOverlay* overlay = nullptr;
+  // The last frame a replay still has input for (0 without one).
+  long lastInputFrame = 0;
 };
 
 struct LoopResult {
@@ -169,6 +172,9 @@ LoopResult RunFrames(const Options& o, const DisplayChoice& choice, Game& g) {
     if (frameLimit >= 0 && result.frames >= frameLimit) return true;
     // A won level ends the run once its result is saved, on the frame after.
     if (untilEnd && game::LevelSession::Finished()) return true;
+    // A stuck level ends a headless run too, once the replay has no more input.
+    if (untilEnd && choice.headless && result.frames > g.lastInputFrame && game::LevelSession::Stuck())
+      return true;
     return g.engine.quitRequested();
   };
   double lastReal = bloom::Time::realtimeSinceStartup();
@@ -192,11 +198,31 @@ LoopResult RunFrames(const Options& o, const DisplayChoice& choice, Game& g) {
   return result;
 }
 
+// The expect object of a recorded run: the outcome it came to, and its stars
+// exactly when it was won, so the recording replays as a level test.
+nlohmann::json ExpectOf(const game::LevelReport& report) {
+  nlohmann::json expect = {{"outcome", std::string(game::ToString(report.outcome))}};
+  if (report.outcome == game::LevelOutcome::won) {
+    expect["minStars"] = report.stars;
+    expect["maxStars"] = report.stars;
+  }
+  return expect;
+}
+
+bloom::Vec2 MainCameraScreenToWorld(bloom::Vec2 screen) {
+  bloom::Camera* camera = bloom::Camera::main();
+  if (!camera) return screen;
+  const bloom::Vec3 world = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
+  return {world.x, world.y};
+}
+
 void Finish(const Options& o, bool headless, const LoopResult& loop, Game& g) {
+  // Saved while the scene's camera still maps the screen to the world.
+  if (g.recorder)
+    g.recorder->SaveStrokes(MainCameraScreenToWorld, {{"expect", ExpectOf(game::LevelSession::Report())}});
   g.engine.Quit();
   if (auto placement = g.render->display().placement())
     SaveWindowPlacement(bloom::Store::Current(), *placement);
-  if (g.recorder) g.recorder->Save();
   if (o.screenshotFile) {
     g.render->RenderScreenNow();
     g.render->SaveScreenshot(*o.screenshotFile);
@@ -227,6 +253,8 @@ int Run(const Options& o, const std::string& executablePath) {
   auto source = MakeInputSource(o, choice.headless, screenW, screenH);
   if (o.replayFile && !source) return 1;
   Game g;
+  if (auto* replay = dynamic_cast<bloom::ReplayInputSource*>(source.get()))
+    g.lastInputFrame = replay->lastFrame();
   auto [input, render] = AddGameModules(g.engine, std::move(choice.display), std::move(source));
   g.input = &input;
   g.render = &render;

@@ -23,8 +23,9 @@ void Time::BeginFrame(float unscaledDt) {
 }
 
 void Time::BeginPausedFrame(float unscaledDt) {
-  unscaledDeltaTime_ = unscaledDt;
-  deltaTime_ = 0;
+  Clocks& c = State();
+  c.unscaledDeltaTime = unscaledDt;
+  c.deltaTime = 0;
 }
 
 void Time::ResetForNewEngine() {

@@ -17,6 +17,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/liquid/liquid_particle.h"
 #include "game/play/level_session.h"
@@ -93,16 +94,15 @@ class PausedGameTest : public ::testing::Test {
   PausedGameTest() : previousRoot_(bloom::Resources::ContentRoot()) {
     RegisterEverything();
     bloom::Resources::SetContentRoot(BLOOM_CONTENT_DIR);
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    game::PlayerData::ResetForTests();
     game::LevelSession::Reset();
     auto owned = std::make_unique<FocusingDisplay>();
     display = owned.get();
     AddGameModules(engine, std::move(owned), nullptr).render.SetScreenDrawing(false);
   }
   ~PausedGameTest() override {
-    game::PlayerData::ResetForTests();
-    bloom::Store::SetCurrent(nullptr);
+    bloom::Services::Current().Reset();
     bloom::Resources::SetContentRoot(previousRoot_);
   }
 
