@@ -182,5 +182,31 @@ BENCHMARK(BM_PlayFrameWithUI)->Arg(400)->Unit(benchmark::kMillisecond);
 void BM_PlayFrameWithoutWaterDrawing(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_PlayFrameWithoutWaterDrawing)->Arg(400)->Unit(benchmark::kMillisecond);
 
+// The frame's own cost beside the water: the play scene with its interface
+// and `N` water particles that neither move (body and collider switched off)
+// nor are drawn. Everything else a frame does still runs, so the figure should
+// not grow with the particle count.
+void BM_PlayFrameBesideIdleWater(benchmark::State& state) {
+  auto engine = PlayEngine();
+  bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
+  PlayerData::ResetForTests();
+  PlayerData::packs()[0].lastOpenedLevel.setVal(901);
+  engine->LoadSceneNow("PlayScene");
+  engine->Frame(kFrame);
+  LevelLoader::ClearLevel();
+  LevelLoader::LoadLevel(FiguresAndWater(static_cast<int>(state.range(0))));
+  engine->Frame(kFrame);
+  for (bloom::LiquidParticle* p : bloom::LiquidParticle::EnabledIn(engine->activeScene())) {
+    for (bloom::Component* c : p->gameObject().components())
+      if (c != p) c->SetEnabled(false);
+  }
+  if (auto* water = engine->FindObjectOfType<bloom::MetaballRenderer>()) water->SetEnabled(false);
+  for (int i = 0; i < 10; ++i) engine->Frame(kFrame);
+  for (auto _ : state) engine->Frame(kFrame);
+  state.counters["particles"] =
+      static_cast<double>(bloom::LiquidParticle::EnabledIn(engine->activeScene()).size());
+}
+BENCHMARK(BM_PlayFrameBesideIdleWater)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace game
