@@ -19,5 +19,7 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DBLOOM_SANITIZE=ON -DBLOOM_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
+# The sweeps and the package check prove content and packaging, which the
+# normal run has done; under the sanitizers they would only take time.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1200
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1200 -LE "sweep|package"

@@ -8,6 +8,8 @@ For level N it writes, under content/:
   Art/Levels/LevelN/rockK.svg (+ .sprite.json)
   Prefabs/Levels/LevelN/Ground.json       the ground template (Prefabs/Level/Ground.json with this picture)
   Prefabs/Levels/LevelN/RockK.json        rock templates (Prefabs/Level/Rock.json with their pictures)
+  Prefabs/Levels/LevelN/ShapeK.json       curved grounds (spline shapes with the shared fill and edge
+                                          textures of tools/shape_art.py)
 
     tools/build_levels.py            build every level
     tools/build_levels.py 1 3        build levels 1 and 3
@@ -29,6 +31,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # keep the source folders free of caches
 sys.path.insert(0, HERE)
 
+import spline_ground  # noqa: E402
 from level_source import SourceError, parse  # noqa: E402
 from svgkit import point_in_ring, rings_cross  # noqa: E402
 from terrain_art import RIM, VIEW, VIEW_PPU, Region, backdrop_svg, ground_svg, rock_svg  # noqa: E402
@@ -38,6 +41,8 @@ SOURCES = os.path.join(HERE, "levels")
 PARTICLE_RADIUS = 0.1
 SOIL_WIDTH = 3.0  # the soil picture's width at scale 1
 LOSS_SIZE = (6.0, 1.0)  # the loss zone's box at scale 1
+# A drop of each kind of water: moved by the particle fluid, or a Box2D circle.
+WATER_PREFABS = {"fluid": "Liquid/FluidWater", "circles": "Liquid/Water"}
 
 
 def r4(v):
@@ -141,17 +146,16 @@ def build(level):
     art = f"Art/Levels/Level{n}"
     prefabs = f"Prefabs/Levels/Level{n}"
     files = {}
-    region = Region(level.outlines, level.cavities)
+    region = Region(ground_rings(level), level.cavities)
     water = [p for i, block in enumerate(level.water) for p in water_positions(block, f"{level.path}: water {i + 1}")]
     check_layout(level, region, water)
 
-    svg, centre, size = ground_svg(level.outlines, level.cavities, level.ppu, level.seed)
-    files[f"{art}/ground.svg"] = svg
-    files[f"{art}/ground.sprite.json"] = dump(sprite_description(f"{art}/ground.svg", size, level.ppu))
-    files[f"{prefabs}/Ground.json"] = dump(with_sprite(read_template("Level/Ground"), f"{art}/ground", "Ground"))
-    shapes = [shape(f"Levels/Level{n}/Ground", *centre)]
+    shapes = []
+    if level.outlines:
+        ground_files(level, files, shapes)
+    curved_ground_files(level, files, shapes)
 
-    svg, centre, size = backdrop_svg(level.outlines, level.seed + 1000)
+    svg, centre, size = backdrop_svg(ground_rings(level), level.seed + 1000)
     files[f"{art}/backdrop.svg"] = svg
     files[f"{art}/backdrop.sprite.json"] = dump(sprite_description(f"{art}/backdrop.svg", size, VIEW_PPU))
     files[f"{prefabs}/Backdrop.json"] = dump(backdrop_template(f"{art}/backdrop"))
@@ -178,9 +182,40 @@ def build(level):
         scale = ((x1 - x0) / LOSS_SIZE[0], (y1 - y0) / LOSS_SIZE[1])
         shapes.append(shape("Level/LossZone", (x0 + x1) / 2, (y0 + y1) / 2, scale))
         shapes.append(shape("Levels/LossZoneMark", (x0 + x1) / 2, (y0 + y1) / 2, scale))
-    shapes += [{"prefabPath": "Liquid/Water", "position": [r4(x), r4(y), 0]} for x, y in water]
+    drop = WATER_PREFABS[level.water_kind]
+    shapes += [{"prefabPath": drop, "position": [r4(x), r4(y), 0]} for x, y in water]
     files[f"Levels/Level{n}.json"] = level_json(shapes)
     return files
+
+
+def ground_rings(level):
+    """Every solid outline of the level: drawn ground and curved ground."""
+    return level.outlines + [spline_ground.outline(points) for points in level.shapes]
+
+
+def ground_files(level, files, shapes):
+    """The drawn ground's picture and template (shown on a mesh when the source says so)."""
+    n = level.number
+    art = f"Art/Levels/Level{n}"
+    svg, centre, size = ground_svg(level.outlines, level.cavities, level.ppu, level.seed)
+    files[f"{art}/ground.svg"] = svg
+    files[f"{art}/ground.sprite.json"] = dump(sprite_description(f"{art}/ground.svg", size, level.ppu))
+    template = with_sprite(read_template("Level/Ground"), f"{art}/ground", "Ground")
+    if level.on_mesh:
+        template = spline_ground.on_mesh(template)
+    files[f"Prefabs/Levels/Level{n}/Ground.json"] = dump(template)
+    shapes.append(shape(f"Levels/Level{n}/Ground", *centre))
+
+
+def curved_ground_files(level, files, shapes):
+    """One template per `shape` line, placed at the centre of its points."""
+    n = level.number
+    ground = read_template("Level/Ground")
+    for k, points in enumerate(level.shapes, 1):
+        name = f"Shape{k}"
+        template = spline_ground.shape_template(name, points, level.ppu, ground, r4)
+        files[f"Prefabs/Levels/Level{n}/{name}.json"] = dump(template)
+        shapes.append(shape(f"Levels/Level{n}/{name}", *spline_ground.centre(points)))
 
 
 def generated_folders(n):

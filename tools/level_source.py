@@ -6,6 +6,9 @@
     seed 7                                 art seed (default: the level number)
     ground rect X0 Y0 X1 Y1 [round R]      an outline of the ground (several allowed)
     ground poly X,Y X,Y X,Y ...
+    shape X,Y X,Y* X,Y ...                 curved ground: a closed spline through the points,
+                                           smooth at each, a corner where marked with *
+    mesh                                   show the ground picture on a quad mesh
     cavity rect X0 Y0 X1 Y1 [round R]      a hole in the ground (air)
     cavity ellipse CX CY RX RY
     cavity poly X,Y X,Y ...
@@ -19,6 +22,8 @@
     idea TEXT                              what the level teaches, in a few words
     intent shortest L random R             the sweep's limits: no 3-star stroke shorter than L
                                            world units, at most the share R of random strokes win
+    waterkind fluid|circles                what moves the water: the particle fluid
+                                           (default) or a Box2D circle per drop
 
 Errors name the file and the line.
 """
@@ -55,6 +60,8 @@ class LevelSource:
     ppu: int = 60
     seed: int = 0
     outlines: list = field(default_factory=list)  # rings, counter-clockwise not required
+    shapes: list = field(default_factory=list)  # spline grounds: [(x, y, corner), ...]
+    on_mesh: bool = False
     cavities: list = field(default_factory=list)
     rocks: list = field(default_factory=list)
     soils: list = field(default_factory=list)
@@ -64,6 +71,10 @@ class LevelSource:
     water: list = field(default_factory=list)
     idea: str = ""
     intent: dict = None  # {"shortest": L, "random": R}
+    water_kind: str = "fluid"
+
+
+WATER_KINDS = ("fluid", "circles")
 
 
 def _numbers(tokens, count, where):
@@ -120,6 +131,23 @@ def _shape(tokens, kinds, where):
     return ring
 
 
+def _spline_points(tokens, where):
+    """`X,Y` smooth points and `X,Y*` corners of a curved ground."""
+    points = []
+    for t in tokens:
+        corner = t.endswith("*")
+        parts = (t[:-1] if corner else t).split(",")
+        try:
+            if len(parts) != 2:
+                raise ValueError
+            points.append((float(parts[0]), float(parts[1]), corner))
+        except ValueError:
+            raise SourceError(f"{where}: a shape point is X,Y or X,Y* (a corner), got '{t}'") from None
+    if len(points) < 3:
+        raise SourceError(f"{where}: a shape needs at least 3 points")
+    return points
+
+
 def parse(text, number, path="<level>"):
     level = LevelSource(number=number, path=path, seed=number)
     for line_no, raw in enumerate(text.splitlines(), 1):
@@ -138,6 +166,12 @@ def parse(text, number, path="<level>"):
             level.seed = int(value)
         elif word == "ground":
             level.outlines.append(_shape(tokens, ["rect", "poly"], where))
+        elif word == "shape":
+            level.shapes.append(_spline_points(tokens, where))
+        elif word == "mesh":
+            if tokens:
+                raise SourceError(f"{where}: mesh takes no values")
+            level.on_mesh = True
         elif word == "cavity":
             level.cavities.append(_shape(tokens, ["rect", "ellipse", "poly"], where))
         elif word == "rock":
@@ -180,10 +214,14 @@ def parse(text, number, path="<level>"):
             if set(opts) != {"shortest", "random"} or opts["shortest"] < 0 or not 0 <= opts["random"] <= 1:
                 raise SourceError(f"{where}: intent shortest L random R, with L >= 0 and R from 0 to 1")
             level.intent = opts
+        elif word == "waterkind":
+            if len(tokens) != 1 or tokens[0] not in WATER_KINDS:
+                raise SourceError(f"{where}: waterkind {'|'.join(WATER_KINDS)}")
+            level.water_kind = tokens[0]
         else:
             raise SourceError(f"{where}: unknown object '{word}'")
-    if not level.outlines:
-        raise SourceError(f"{path}: a level needs a ground outline")
+    if not level.outlines and not level.shapes:
+        raise SourceError(f"{path}: a level needs a ground outline or shape")
     if not level.trees or not level.soils:
         raise SourceError(f"{path}: a level needs at least one tree and one soil")
     if not level.water:

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/liquid/liquid_particle.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/physics_module.h"
@@ -44,9 +45,10 @@ struct Picture {
   }
 };
 
-// A basin 10 units wide and 6 high: walls and a wavy floor, 16 pixels thick or more.
-inline Picture Basin(float floorRise = 0) {
-  return {320, 192, [floorRise](float x, float y) {
+// A basin 10 units wide and 6 high (or `height` pixels): walls and a wavy
+// floor, 16 pixels thick or more.
+inline Picture Basin(float floorRise = 0, int height = 192) {
+  return {320, height, [floorRise](float x, float y) {
             const float floor = 16 + floorRise + 6 * std::sin(x / 9) + 4 * std::sin(x / 3.7f);
             return x < 16 || x > 304 || y < floor;
           }};
@@ -54,9 +56,11 @@ inline Picture Basin(float floorRise = 0) {
 
 class WaterScene {
  public:
-  explicit WaterScene(StaticPolygonShapes shapes = StaticPolygonShapes::ConvexPieces) {
+  explicit WaterScene(StaticPolygonShapes shapes = StaticPolygonShapes::ConvexPieces,
+                      bool stopBodiesEnteringGround = true) {
     PhysicsSettings settings;
     settings.staticPolygonShapes = shapes;
+    settings.stopBodiesEnteringGround = stopBodiesEnteringGround;
     engine_.AddModule<PhysicsModule>(settings);
   }
 
@@ -80,13 +84,24 @@ class WaterScene {
     o->transform().SetPosition({position.x, position.y, 0});
     o->AddComponent<BoxCollider2D>()->SetSize(size);
   }
-  // `count` drops in rows over the basin, a little apart.
-  void Pour(int count, float friction = 0) {
+  // `count` drops in rows over the basin, a little apart, the lowest at `bottom`.
+  void Pour(int count, float friction = 0, float bottom = -1.8f) {
     constexpr int kPerRow = 38;
     for (int i = 0; i < count; ++i) {
       const float x = -4.2f + 0.225f * (i % kPerRow) + 0.05f * ((i / kPerRow) % 2);
-      const float y = -1.8f + 0.225f * (i / kPerRow);
+      const float y = bottom + 0.225f * (i / kPerRow);
       Drop({x, y}, friction);
+    }
+  }
+  // The same drops without rigid bodies: the particle fluid moves them.
+  void PourFluid(int count, float bottom = -1.8f) {
+    constexpr int kPerRow = 38;
+    for (int i = 0; i < count; ++i) {
+      GameObject* d = scene().CreateObject("Drop");
+      d->transform().SetPosition(
+          {-4.2f + 0.225f * (i % kPerRow) + 0.05f * ((i / kPerRow) % 2), bottom + 0.225f * (i / kPerRow), 0});
+      d->AddComponent<LiquidParticle>();
+      drops_.push_back(d);
     }
   }
   GameObject* Drop(Vec2 at, float friction) {

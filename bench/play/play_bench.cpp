@@ -4,12 +4,14 @@
 // into the scene, and the same frame without the water drawn.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/object_template.h"
 #include "engine/core/resources.h"
 #include "engine/inject/injection.h"
+#include "engine/liquid/fluid_world.h"
 #include "engine/liquid/liquid_particle.h"
 #include "engine/liquid/liquid_registration.h"
 #include "engine/liquid/metaball_renderer.h"
@@ -27,6 +29,8 @@
 #include "game/play/level_loader.h"
 #include "game/play/play_registration.h"
 #include "game/progress/player_data.h"
+#include "game/terrain/destruction2d.h"
+#include "game/terrain/terrain_registration.h"
 #include "game/ui/stars_panel.h"
 #include "game/ui/ui_registration.h"
 #include "game/ui/win_dialog.h"
@@ -49,6 +53,7 @@ void RegisterOnce() {
   RegisterPlayComponents();
   bloom::RegisterUiComponents();
   RegisterGameUiComponents();
+  RegisterTerrainComponents();
 }
 
 LevelShape Shape(const char* prefab, bloom::Vec3 position, float degrees = 0) {
@@ -109,10 +114,12 @@ void BM_LoadLevelBaselineInstantiate(benchmark::State& state) {
 BENCHMARK(BM_LoadLevelBaselineInstantiate)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // Water pours onto a slope, runs off its end and, once below the view, comes
-// back in at the top: the particles never come to rest.
+// back in at the top: the particles never come to rest. With a cut, a hole in
+// the slope lets part of it through. `drop` is the water's template.
 class FlowingLevel {
  public:
-  explicit FlowingLevel(int water) : engine_(PlayEngine()) {
+  explicit FlowingLevel(int water, const char* drop = "Liquid/Water", bool cut = false, int perRow = 10)
+      : engine_(PlayEngine()) {
     // The play scene as the game loads it, then the benchmark's own level.
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
     PlayerData::ResetForTests();
@@ -124,9 +131,18 @@ class FlowingLevel {
     level.levelShapes.push_back(Shape("Level/Ground", {-0.8f, -1.0f, 0}, -25));
     level.levelShapes.push_back(Shape("Level/Rock", {1.8f, -3.6f, 0}, 10));
     for (int i = 0; i < water; ++i)
-      level.levelShapes.push_back(Shape("Liquid/Water", {-2.6f + 0.2f * static_cast<float>(i % 10),
-                                                         0.5f + 0.2f * static_cast<float>(i / 10), 0}));
+      level.levelShapes.push_back(Shape(drop, {-2.6f + 0.2f * static_cast<float>(i % perRow),
+                                               0.5f + 0.2f * static_cast<float>(i / perRow), 0}));
     LevelLoader::LoadLevel(level);
+    engine_->Frame(kFrame);
+    if (cut) {
+      Polygon2D hole;
+      for (int k = 0; k < 24; ++k) {
+        const float a = 2 * bloom::kPi * static_cast<float>(k) / 24;
+        hole.AddPoint(bloom::Vec2{-0.6f + 0.7f * std::cos(a), -0.8f + 0.7f * std::sin(a)});
+      }
+      Destruction2D::DestroyByPolygonAll(hole, Destruction2DLayer::Create());
+    }
     for (int i = 0; i < 240; ++i) Frame();  // the pour reaches its steady flow
   }
 
@@ -137,6 +153,7 @@ class FlowingLevel {
       if (t.position().y > -5.6f) continue;
       t.SetPosition({-2.4f + 0.05f * static_cast<float>(recycled_++ % 16), 4.0f, 0});
       if (auto* body = p->gameObject().GetComponent<bloom::Rigidbody2D>()) body->SetVelocity({0.5f, 0});
+      if (auto* fluid = bloom::FluidWorld::Of(engine_->activeScene())) fluid->SetVelocityOf(*p, {0.5f, 0});
     }
   }
   bloom::Engine& engine() { return *engine_; }
@@ -150,8 +167,7 @@ class FlowingLevel {
 // dialog open and its stars flying in again and again.
 enum class Interface { off, winDialog };
 
-void RunFrames(benchmark::State& state, bool drawWater, Interface ui = Interface::off) {
-  FlowingLevel level(static_cast<int>(state.range(0)));
+void Measure(benchmark::State& state, FlowingLevel& level, bool drawWater, Interface ui = Interface::off) {
   if (auto* water = level.engine().FindObjectOfType<bloom::MetaballRenderer>()) water->SetEnabled(drawWater);
   bloom::Canvas* canvas = level.engine().FindObjectOfType<bloom::Canvas>();
   WinDialog* dialog = WinDialog::instance();
@@ -171,6 +187,11 @@ void RunFrames(benchmark::State& state, bool drawWater, Interface ui = Interface
   }
   state.counters["particles"] =
       static_cast<double>(bloom::LiquidParticle::EnabledIn(level.engine().activeScene()).size());
+}
+
+void RunFrames(benchmark::State& state, bool drawWater, Interface ui = Interface::off) {
+  FlowingLevel level(static_cast<int>(state.range(0)));
+  Measure(state, level, drawWater, ui);
 }
 
 void BM_PlayFrame(benchmark::State& state) { RunFrames(state, true); }
@@ -207,6 +228,20 @@ void BM_PlayFrameBesideIdleWater(benchmark::State& state) {
       static_cast<double>(bloom::LiquidParticle::EnabledIn(engine->activeScene()).size());
 }
 BENCHMARK(BM_PlayFrameBesideIdleWater)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// A whole frame, drawn, of many drops of the particle fluid flowing through a
+// cut in the slope; the baseline is the same with a Box2D circle per drop.
+void BM_PlayFlow(benchmark::State& state) {
+  FlowingLevel level(static_cast<int>(state.range(0)), "Liquid/FluidWater", true, 20);
+  Measure(state, level, true);
+}
+BENCHMARK(BM_PlayFlow)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_PlayFlowCircles(benchmark::State& state) {
+  FlowingLevel level(static_cast<int>(state.range(0)), "Liquid/Water", true, 20);
+  Measure(state, level, true);
+}
+BENCHMARK(BM_PlayFlowCircles)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace game

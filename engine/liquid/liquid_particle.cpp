@@ -4,6 +4,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/liquid/fluid_world.h"
+#include "engine/physics/rigidbody2d.h"
 
 namespace bloom {
 
@@ -44,10 +46,15 @@ bool LiquidParticle::TryAbsorb() {
   return true;
 }
 
-void LiquidParticle::OnEnable() { LiquidParticleList::Of(gameObject().scene()).Add(*this); }
+void LiquidParticle::OnEnable() {
+  LiquidParticleList::Of(gameObject().scene()).Add(*this);
+  if (!gameObject().GetComponent<Rigidbody2D>()) FluidWorld::In(gameObject().scene()).Add(*this);
+}
 
 void LiquidParticle::OnDisable() {
   if (list_) list_->Remove(*this);
+  if (fluidIndex_ >= 0)
+    if (FluidWorld* fluid = FluidWorld::Of(gameObject().scene())) fluid->Remove(*this);
 }
 
 }  // namespace bloom

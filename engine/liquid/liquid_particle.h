@@ -1,7 +1,8 @@
 #pragma once
-// A water particle: marks its object (a small dynamic circle body) as part of
-// the level's water. The scene keeps a list of its enabled particles, which
-// the water renderer draws and game code counts.
+// A water particle: marks its object as part of the level's water. On an
+// object with a rigid body (a small dynamic circle) Box2D moves it; on one
+// without, the scene's fluid (FluidWorld) does. The scene keeps a list of its
+// enabled particles, which the water renderer draws and game code counts.
 
 #include <span>
 #include <vector>
@@ -29,7 +30,9 @@ class LiquidParticle : public Component {
 
  private:
   friend class LiquidParticleList;
+  friend class FluidWorld;
   bool absorbed_ = false;
+  int fluidIndex_ = -1;  // index in the scene's fluid, while it moves the particle
   LiquidParticleList* list_ = nullptr;
   size_t slot_ = 0;
 };

@@ -14,7 +14,13 @@ namespace bloom {
 
 class Rigidbody2D;
 class ShapeBuilder;
+struct ColliderShapes;
 struct ColliderState;
+
+// At most this many colliders of one object take part in physics; the ones
+// enabled after them stay out with a warning, so that content cannot make one
+// object cost the world without bound.
+inline constexpr int kMaxCollidersPerObject = 64;
 
 class Collider2D : public Component {
  public:
@@ -37,6 +43,13 @@ class Collider2D : public Component {
 
   // The rigid body whose simulation moves this collider, or nullptr when static.
   Rigidbody2D* attachedRigidbody() const;
+
+  // The shapes the world has for this collider now (empty when it is not in
+  // a world). They change only when the revision does.
+  ColliderShapes shapes() const;
+  // Counts the times the collider's shapes were built, dropped, or its static
+  // body moved.
+  std::uint32_t shapeRevision() const;
 
   void Reflect(Reflector& r) override;
   void OnEnable() override;

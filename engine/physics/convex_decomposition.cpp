@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/physics/convex_piece_fit.h"
 #include "engine/physics/convex_triangulation.h"
 
 namespace bloom {
@@ -234,35 +235,6 @@ std::vector<std::vector<int>> MergeTriangles(const std::vector<Vec2>& points,
   return result;
 }
 
-// Drops corners too close to the one kept before them (and, after that, any
-// corner left straight or turned over), then the piece itself when too small.
-std::optional<std::vector<Vec2>> Weld(const std::vector<Vec2>& piece,
-                                      const ConvexDecompositionSettings& settings) {
-  const double minDistance2 = static_cast<double>(settings.minVertexDistance) * settings.minVertexDistance;
-  auto close = [&](Vec2 a, Vec2 b) {
-    const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
-    return dx * dx + dy * dy < minDistance2;
-  };
-  std::vector<Vec2> out;
-  for (Vec2 p : piece) {
-    if (out.empty() || !close(out.back(), p)) out.push_back(p);
-  }
-  while (out.size() > 1 && close(out.back(), out.front())) out.pop_back();
-  for (bool changed = true; changed && out.size() >= 3;) {
-    changed = false;
-    for (std::size_t i = 0; i < out.size() && out.size() >= 3; ++i) {
-      const std::size_t n = out.size();
-      if (Cross(out[(i + n - 1) % n], out[i], out[(i + 1) % n]) <= 0) {
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
-        changed = true;
-        break;
-      }
-    }
-  }
-  if (out.size() < 3 || TwiceSignedArea(out) < 2.0 * settings.minArea) return std::nullopt;
-  return out;
-}
-
 }  // namespace
 
 std::vector<RingRole> ClassifyRings(const std::vector<std::vector<Vec2>>& rings) {
@@ -293,11 +265,16 @@ std::vector<std::vector<Vec2>> DecomposeConvex(const std::vector<std::vector<Vec
       ringBegin.push_back(static_cast<int>(points.size()));
     }
     const auto triangles = convex::Triangulate(points, ringBegin);
+    const PieceTolerances tolerances{.weldDistance = s.minVertexDistance,
+                                     .straightDistance = s.minCornerTurn,
+                                     .minArea = s.minArea,
+                                     .maxCorners = s.maxVertices};
     for (const auto& piece : MergeTriangles(points, triangles, s.maxVertices)) {
       std::vector<Vec2> corners;
       corners.reserve(piece.size());
       for (int index : piece) corners.push_back(points[index]);
-      if (auto welded = Weld(corners, s)) result.push_back(std::move(*welded));
+      if (auto fitted = FitConvexPieceForBox2D(std::move(corners), tolerances))
+        result.push_back(std::move(*fitted));
     }
   }
   return result;

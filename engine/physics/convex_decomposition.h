@@ -10,11 +10,12 @@
 // outer ring), then neighbouring triangles are merged while the piece stays
 // convex and within `maxVertices` (Box2D takes at most 8). Pieces run
 // counter-clockwise, without collinear corners. Then, for the physics engine,
-// which rejects nearly degenerate polygons: a piece corner closer than
-// `minVertexDistance` to the corner kept before it is dropped (this shaves a
-// sliver off the piece and keeps it convex), and a piece left with fewer than
-// 3 corners or less than `minArea` is dropped. The pieces cover the region up
-// to those slivers, and never overlap.
+// which aborts on nearly degenerate polygons: a piece corner closer than
+// `minVertexDistance` to another corner, or closer than `minCornerTurn` to the
+// line through its neighbours, is dropped (this shaves a sliver off the piece
+// and keeps it convex), and a piece left with fewer than 3 corners or less
+// than `minArea` is dropped. The pieces cover the region up to those slivers,
+// and never overlap.
 //
 // Bad input: rings with a non-finite point or fewer than 3 distinct points
 // are left out with a warning; crossing rings give pieces that may overlap,
@@ -43,6 +44,9 @@ struct ConvexDecompositionSettings {
   int maxVertices = 8;
   // Box2D's linear slop: it welds polygon corners that are closer.
   float minVertexDistance = 0.005f;
+  // Well above float rounding (which makes Box2D's hull fail on nearly
+  // straight corners), far below a pixel.
+  float minCornerTurn = 1e-4f;
   float minArea = 0.005f * 0.005f;
 };
 

@@ -87,6 +87,18 @@ std::vector<Rigidbody2D*> PhysicsWorld::rigidbodies() const {
   return out;
 }
 
+std::vector<Collider2D*> PhysicsWorld::colliders() const {
+  std::vector<Collider2D*> out;
+  out.reserve(impl_->colliders.size());
+  for (Collider2D* c : impl_->colliders)
+    if (c) out.push_back(c);
+  return out;
+}
+
+void PhysicsWorld::AddStepListener(std::weak_ptr<PhysicsStepListener> listener) {
+  impl_->stepListeners.push_back(std::move(listener));
+}
+
 // ---- Impl: membership ---------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s), world(ToB2(s.gravity)) {
@@ -248,6 +260,7 @@ void PhysicsWorld::Impl::Build(Collider2D& collider) {
   StaticPolygonShapes polygons = owner ? StaticPolygonShapes::ConvexPieces : settings.staticPolygonShapes;
   ShapeBuilder builder(*body, state.frame, material, polygons, Describe(collider), state.fixtures);
   collider.BuildShapes(builder);
+  ++state.revision;
   if (owner) {
     UpdateMass(*owner);
     body->SetAwake(true);
@@ -257,6 +270,7 @@ void PhysicsWorld::Impl::Build(Collider2D& collider) {
 void PhysicsWorld::Impl::DropFixtures(Collider2D& collider, bool keepOwnBody) {
   ColliderState& state = collider.physicsState();
   if (!state.body) return;
+  ++state.revision;
   WakeNeighbours(*state.body, state.ownsBody ? nullptr : &collider);
   if (state.rigidbody) {
     BodyState& bodyState = state.rigidbody->physicsState();
@@ -307,21 +321,58 @@ void PhysicsWorld::Impl::UpdateMass(Rigidbody2D& rigidbody) {
 
 // ---- Impl: stepping --------------------------------------------------------------
 
+namespace {
+
+// The position axes a moving body keeps still; none for static bodies.
+struct FrozenAxes {
+  bool x = false, y = false;
+};
+
+FrozenAxes FrozenAxesOf(Rigidbody2D& r) {
+  if (r.physicsState().body->GetType() == b2_staticBody) return {};
+  const RigidbodyConstraints2D k = r.constraints();
+  return {HasConstraint(k, RigidbodyConstraints2D::FreezePositionX),
+          HasConstraint(k, RigidbodyConstraints2D::FreezePositionY)};
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::Step(float dt) {
   CompactLists();
   SyncMovedTransforms();
   HoldFrozenAxes();
   // Box2D sweeps either every moving body against static ground or none. Only
-  // continuous bodies ask for it: sweeping hundreds of resting water drops
-  // would more than double the step.
+  // continuous bodies ask for it: sweeping hundreds of water drops makes the
+  // step 1.4 to 3.4 times as slow. The ground guard catches what matters.
   world.SetContinuousPhysics(std::any_of(bodies.begin(), bodies.end(), [](const Rigidbody2D* r) {
     return r && r->collisionDetection() == CollisionDetectionMode2D::Continuous;
   }));
+  const bool guard = settings.stopBodiesEnteringGround;
+  if (guard) {
+    movingBodies.clear();
+    // Bodies held still along an axis are left alone: the guard would move them along it.
+    for (Rigidbody2D* r : bodies) {
+      if (!r) continue;
+      const auto [x, y] = FrozenAxesOf(*r);
+      if (!x && !y) movingBodies.push_back(r->physicsState().body);
+    }
+    groundGuard.NoteCentres(movingBodies);
+  }
   world.Step(dt, settings.velocityIterations, settings.positionIterations);
+  if (guard) groundGuard.PutBackEntered(world);
   ReleaseFrozenAxes();
   WritePosesBack();
   contacts.ExpireSuspended();
   DeliverContactStarts();
+  NotifyStepListeners(dt);
+}
+
+void PhysicsWorld::Impl::NotifyStepListeners(float dt) {
+  std::erase_if(stepListeners, [](const auto& l) { return l.expired(); });
+  // A copy: a listener may add another one while it is told.
+  const auto listeners = stepListeners;
+  for (const auto& weak : listeners)
+    if (auto listener = weak.lock()) listener->AfterPhysicsStep(dt);
 }
 
 void PhysicsWorld::Impl::SyncMovedTransforms() {
@@ -360,27 +411,12 @@ void PhysicsWorld::Impl::SyncMovedTransforms() {
       if (SamePose(*state.body, position, angle)) continue;
       WakeNeighbours(*state.body, nullptr);
       state.body->SetTransform(ToB2(position), angle);
+      ++state.revision;
     }
   }
   BuildQueued();
   for (Transform* t : moved) t->ClearChanged();
 }
-
-namespace {
-
-// The position axes a moving body keeps still; none for static bodies.
-struct FrozenAxes {
-  bool x = false, y = false;
-};
-
-FrozenAxes FrozenAxesOf(Rigidbody2D& r) {
-  if (r.physicsState().body->GetType() == b2_staticBody) return {};
-  const RigidbodyConstraints2D k = r.constraints();
-  return {HasConstraint(k, RigidbodyConstraints2D::FreezePositionX),
-          HasConstraint(k, RigidbodyConstraints2D::FreezePositionY)};
-}
-
-}  // namespace
 
 void PhysicsWorld::Impl::HoldFrozenAxes() {
   for (Rigidbody2D* r : bodies) {

@@ -10,8 +10,17 @@
 
 namespace bloom {
 
+class Collider2D;
 class GameObject;
 class Rigidbody2D;
+
+// Told after each step, once the Box2D contact starts have been delivered:
+// another simulation sharing the world (the water) takes its step there.
+class PhysicsStepListener {
+ public:
+  virtual ~PhysicsStepListener() = default;
+  virtual void AfterPhysicsStep(float dt) = 0;
+};
 
 // How polygon colliders without a rigid body (static ground) become shapes.
 // Colliders on a rigid body always use convex pieces, so that the body has a
@@ -29,6 +38,11 @@ struct PhysicsSettings {
   int velocityIterations = 8;
   int positionIterations = 3;
   StaticPolygonShapes staticPolygonShapes = StaticPolygonShapes::ConvexPieces;
+  // Whether a moving body whose centre a step carried into solid static
+  // ground is put back where its path entered it. Discrete bodies are not
+  // swept, and without this water falling a few units goes into traced
+  // ground, where some drops stay caught between two convex pieces.
+  bool stopBodiesEnteringGround = true;
 };
 
 class PhysicsWorld {
@@ -55,6 +69,13 @@ class PhysicsWorld {
   // Every rigid body in the world (active and enabled), in the order the
   // components were created.
   std::vector<Rigidbody2D*> rigidbodies() const;
+  // Every collider in the world (enabled, on an active object), in a fixed
+  // order: the order they entered the world.
+  std::vector<Collider2D*> colliders() const;
+
+  // Listeners are held weakly: one that is gone is dropped. They are told in
+  // the order they were added.
+  void AddStepListener(std::weak_ptr<PhysicsStepListener> listener);
 
   // Engine internals (the physics components reach their world through it).
   struct Impl;

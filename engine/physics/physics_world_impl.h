@@ -6,10 +6,12 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/physics/contact_tracker.h"
+#include "engine/physics/ground_entry_guard.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape_builder.h"
 
@@ -33,9 +35,10 @@ struct ColliderState {
   bool ownsBody = false;             // a static body of its own
   Rigidbody2D* rigidbody = nullptr;  // when the fixtures are on a rigid body
   std::vector<b2Fixture*> fixtures;
-  ShapeFrame frame;     // the frame the fixtures were built in
-  bool queued = false;  // waits for (re)building before the next step
-  int slot = -1;        // index in the world's collider list
+  ShapeFrame frame;            // the frame the fixtures were built in
+  bool queued = false;         // waits for (re)building before the next step
+  int slot = -1;               // index in the world's collider list
+  std::uint32_t revision = 0;  // bumped whenever the fixtures or their static pose change
 };
 
 struct PhysicsWorld::Impl {
@@ -44,12 +47,15 @@ struct PhysicsWorld::Impl {
   PhysicsSettings settings;
   b2World world;
   ContactTracker contacts;
-  std::vector<Rigidbody2D*> bodies;  // creation order; null where a body left
+  GroundEntryGuard groundGuard;
+  std::vector<b2Body*> movingBodies;  // scratch for the guard
+  std::vector<Rigidbody2D*> bodies;   // creation order; null where a body left
   bool bodiesHaveGaps = false;
   std::vector<Collider2D*> colliders;  // null where a collider left
   bool collidersHaveGaps = false;
   std::vector<Handle<Collider2D>> queue;
   std::uint32_t nextColliderId = 1;
+  std::vector<std::weak_ptr<PhysicsStepListener>> stepListeners;
 
   void AddBody(Rigidbody2D& rigidbody);
   void RemoveBody(Rigidbody2D& rigidbody);
@@ -78,6 +84,7 @@ struct PhysicsWorld::Impl {
   void ReleaseFrozenAxes();
   void WritePosesBack();
   void DeliverContactStarts();
+  void NotifyStepListeners(float dt);
   void CompactLists();
 };
 

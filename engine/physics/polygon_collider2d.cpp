@@ -7,6 +7,7 @@
 #include "engine/physics/convex_decomposition.h"
 #include "engine/physics/shape_builder.h"
 #include "engine/physics/sprite_tracing.h"
+#include "engine/render/spline_shape.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace bloom {
@@ -16,6 +17,12 @@ void PolygonCollider2D::SetPathCount(int count) {
     log::Warning("PolygonCollider2D on '" + gameObject().path() + "': path count " + std::to_string(count) +
                  " refused");
     return;
+  }
+  if (count > kMaxPaths) {
+    log::Warning("PolygonCollider2D on '" + gameObject().path() + "': path count " + std::to_string(count) +
+                 " is more than the " + std::to_string(kMaxPaths) + " allowed; using " +
+                 std::to_string(kMaxPaths));
+    count = kMaxPaths;
   }
   paths_.resize(static_cast<size_t>(count));
   piecesValid_ = false;
@@ -41,11 +48,36 @@ void PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
 bool PolygonCollider2D::TraceSpriteIfNoPaths() {
   if (!paths_.empty()) return false;
   const auto* renderer = gameObject().GetComponent<SpriteRenderer>();
-  if (!renderer || !renderer->sprite()) return false;
-  paths_ = TraceSpriteOutlines(*renderer->sprite());
+  const auto* shape = gameObject().GetComponent<SplineShapeController>();
+  if (renderer && renderer->sprite()) {
+    paths_ = TraceSpriteOutlines(*renderer->sprite());
+  } else if (shape && !shape->Outline().empty()) {
+    // A spline shape's collider is its outline.
+    paths_ = {shape->Outline()};
+  } else {
+    return false;
+  }
   piecesValid_ = false;
   MarkShapeChanged();
   return true;
+}
+
+void PolygonCollider2D::BoundPaths() {
+  const std::string where = "PolygonCollider2D on '" + gameObject().path() + "': ";
+  if (paths_.size() > static_cast<size_t>(kMaxPaths)) {
+    log::Warning(where + std::to_string(paths_.size()) + " paths, more than the " +
+                 std::to_string(kMaxPaths) + " allowed; the rest are dropped");
+    paths_.resize(kMaxPaths);
+    piecesValid_ = false;
+  }
+  for (size_t i = 0; i < paths_.size(); ++i) {
+    if (paths_[i].size() <= static_cast<size_t>(kMaxPointsPerPath)) continue;
+    log::Warning(where + "path " + std::to_string(i) + " has " + std::to_string(paths_[i].size()) +
+                 " points, more than the " + std::to_string(kMaxPointsPerPath) +
+                 " allowed; it is left empty");
+    paths_[i].clear();
+    piecesValid_ = false;
+  }
 }
 
 void PolygonCollider2D::Reflect(Reflector& r) {
@@ -54,6 +86,8 @@ void PolygonCollider2D::Reflect(Reflector& r) {
 }
 
 void PolygonCollider2D::BuildShapes(ShapeBuilder& builder) {
+  // Paths reach the physics world only here, whether loaded, copied, traced or set.
+  BoundPaths();
   if (builder.polygonShapes() == StaticPolygonShapes::ConvexPieces) {
     if (!piecesValid_) {
       pieces_ = DecomposeConvex(paths_);

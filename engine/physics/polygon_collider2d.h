@@ -3,7 +3,15 @@
 // holes, in any orientation (a path inside an odd number of others is a
 // hole). The region is solid from every side. Added to an object that shows
 // a sprite, the collider traces its paths from the sprite's opaque pixels at
-// once; paths given by content ("paths") or set by code win over tracing.
+// once; on an object with a spline shape (and no sprite) it takes the
+// shape's outline. Paths given by content ("paths") or set by code win.
+//
+// Bounds, so that content cannot make the physics world blow up in time or
+// memory: at most `kMaxPaths` paths (later ones are dropped; SetPathCount
+// clamps to it) and at most `kMaxPointsPerPath` points in a path (a longer
+// path is left empty), each with a warning, whether the paths were loaded,
+// copied, traced or set. A picture traced at 100 pixels per unit that needs
+// more is far larger than any screen.
 
 #include <vector>
 
@@ -13,6 +21,9 @@ namespace bloom {
 
 class PolygonCollider2D : public Collider2D {
  public:
+  static constexpr int kMaxPaths = 2048;
+  static constexpr int kMaxPointsPerPath = 16384;
+
   int pathCount() const { return static_cast<int>(paths_.size()); }
   // Grows with empty paths or drops the last ones.
   void SetPathCount(int count);
@@ -22,8 +33,9 @@ class PolygonCollider2D : public Collider2D {
   void SetPath(int index, std::vector<Vec2> points);
   const std::vector<std::vector<Vec2>>& paths() const { return paths_; }
 
-  // Traces the paths from the sprite on the object's SpriteRenderer, unless
-  // the collider already has paths. True when it traced.
+  // Traces the paths from the sprite on the object's SpriteRenderer (or
+  // takes its spline shape's outline), unless the collider already has
+  // paths. True when it did.
   bool TraceSpriteIfNoPaths();
 
   void Reflect(Reflector& r) override;
@@ -31,6 +43,9 @@ class PolygonCollider2D : public Collider2D {
 
  private:
   std::vector<std::vector<Vec2>> paths_;
+  // Applies the bounds to paths_, with a warning for what goes.
+  void BoundPaths();
+
   // Convex pieces of the current paths, made when first needed.
   std::vector<std::vector<Vec2>> pieces_;
   bool piecesValid_ = false;

@@ -207,6 +207,24 @@ void Rigidbody2D::ResetCenterOfMass() {
   if (state_->body) state_->world->UpdateMass(*this);
 }
 
+float Rigidbody2D::inertia() const {
+  if (!state_->body) return 0;
+  state_->world->BuildQueued();
+  const b2Body& body = *state_->body;
+  return body.GetInertia() - body.GetMass() * b2Dot(body.GetLocalCenter(), body.GetLocalCenter());
+}
+
+Vec2 Rigidbody2D::worldCenterOfMass() const {
+  if (!state_->body) return transform().position().xy();
+  return FromB2(state_->body->GetWorldCenter());
+}
+
+void Rigidbody2D::ApplyImpulse(Vec2 impulse, Vec2 worldPoint) {
+  if (!state_->body || state_->body->GetType() != b2_dynamicBody) return;
+  if (!std::isfinite(impulse.x) || !std::isfinite(impulse.y)) return;
+  state_->body->ApplyLinearImpulse(ToB2(impulse), ToB2(worldPoint), true);
+}
+
 Vec2 Rigidbody2D::position() const {
   if (state_->body) return FromB2(state_->body->GetPosition());
   return transform().position().xy();

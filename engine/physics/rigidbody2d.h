@@ -14,7 +14,9 @@ namespace bloom {
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 // Discrete bodies are placed step by step; continuous ones are swept and do
 // not pass through thin colliders. (While any body of a world is continuous,
-// Box2D sweeps every moving body of it against static ground.)
+// Box2D sweeps every moving body of it against static ground.) Discrete
+// bodies are still kept from ending a step inside solid static ground
+// (PhysicsSettings::stopBodiesEnteringGround).
 enum class CollisionDetectionMode2D { Discrete = 0, Continuous = 1 };
 
 // Axes the simulation may not move or turn the body along; flags combine.
@@ -71,6 +73,12 @@ class Rigidbody2D : public Component {
   void SetCenterOfMass(Vec2 local);
   bool autoCenterOfMass() const { return autoCenterOfMass_; }
   void ResetCenterOfMass();
+
+  // Rotational inertia about the centre of mass (0 when static or without a world).
+  float inertia() const;
+  Vec2 worldCenterOfMass() const;
+  // An impulse at a world point, felt from the next step (dynamic bodies only).
+  void ApplyImpulse(Vec2 impulse, Vec2 worldPoint);
 
   // The body's world pose (the object's, once the step has written it back).
   Vec2 position() const;

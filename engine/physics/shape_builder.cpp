@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/physics/convex_piece_fit.h"
 
 namespace bloom {
 
@@ -18,19 +19,6 @@ float SignedArea(const std::vector<b2Vec2>& points) {
   float twice = 0;
   for (size_t i = 0, n = points.size(); i < n; ++i) twice += b2Cross(points[i], points[(i + 1) % n]);
   return 0.5f * twice;
-}
-
-// The points Box2D keeps of a polygon: it drops a point closer than half the
-// slop to one it already has.
-std::vector<b2Vec2> WeldLikeBox2D(const std::vector<b2Vec2>& points) {
-  constexpr float kWeld = 0.5f * b2_linearSlop;
-  std::vector<b2Vec2> kept;
-  for (const b2Vec2& p : points) {
-    bool unique = std::none_of(kept.begin(), kept.end(),
-                               [&](const b2Vec2& q) { return b2DistanceSquared(p, q) < kWeld * kWeld; });
-    if (unique) kept.push_back(p);
-  }
-  return kept;
 }
 
 // Drops points of a closed loop closer than the slop to the one kept before,
@@ -175,28 +163,36 @@ void ShapeBuilder::AddEdges(const std::vector<Vec2>& points, Vec2 offset) {
 }
 
 void ShapeBuilder::AddConvexPieces(const std::vector<std::vector<Vec2>>& pieces, Vec2 offset) {
-  std::vector<b2Vec2> placed;
+  // In the body's frame, where Box2D welds and wraps: the scale and rotation
+  // may have brought corners closer or straightened them.
+  constexpr PieceTolerances kBodyTolerances{.weldDistance = b2_linearSlop,
+                                            .straightDistance = 1e-4f,
+                                            .minArea = kMinPolygonArea,
+                                            .maxCorners = b2_maxPolygonVertices};
+  std::vector<Vec2> placed;
   for (const auto& piece : pieces) {
     placed.clear();
     bool finite = true;
     for (Vec2 p : piece) {
       const Vec2 q = frame_.Apply(p + offset);
       finite = finite && Finite(q);
-      placed.push_back(ToB2Point(q));
+      placed.push_back(q);
     }
     if (!finite) {
       Warn("a point is not a number; that piece is left out");
       continue;
     }
-    const std::vector<b2Vec2> kept = WeldLikeBox2D(placed);
-    // Slivers that the scale shrank below what Box2D takes are left out quietly.
-    if (kept.size() < 3 || std::fabs(SignedArea(kept)) <= kMinPolygonArea) continue;
-    if (kept.size() > b2_maxPolygonVertices) {
-      Warn("a convex piece has more than 8 corners; it is left out");
+    if (frame_.mirrored()) std::reverse(placed.begin(), placed.end());
+    const auto fitted = FitConvexPieceForBox2D(placed, kBodyTolerances);
+    if (!fitted) {
+      Warn("a convex piece is too thin or too small for the physics engine; it is left out");
       continue;
     }
+    std::vector<b2Vec2> corners;
+    corners.reserve(fitted->size());
+    for (Vec2 p : *fitted) corners.push_back(ToB2Point(p));
     b2PolygonShape shape;
-    shape.Set(kept.data(), static_cast<int32>(kept.size()));
+    shape.Set(corners.data(), static_cast<int32>(corners.size()));
     Create(shape);
   }
 }

@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/liquid/fluid_world.h"
 #include "engine/physics/physics_world.h"
 #include "game/play/signals.h"
 
@@ -29,12 +31,19 @@ void Freezer::OnTouchDown() {
   UpdateFreezeObjects();
   for (const FreezeObject& frozen : *freezeObjects_)
     if (bloom::Rigidbody2D* body = frozen.rigidBody.get()) body->SetBodyType(bloom::RigidbodyType2D::Static);
+  // The drops the fluid moves are physics bodies too.
+  if (bloom::FluidWorld* fluid = bloom::FluidWorld::Of(gameObject().scene())) {
+    fluidWasFrozen_ = fluid->frozen();
+    fluid->SetFrozen(true);
+  }
 }
 
 void Freezer::OnTouchUp() {
   if (!freezeObjects_) return;
   for (const FreezeObject& frozen : *freezeObjects_)
     if (bloom::Rigidbody2D* body = frozen.rigidBody.get()) body->SetBodyType(frozen.rigidbodyType);
+  if (bloom::FluidWorld* fluid = bloom::FluidWorld::Of(gameObject().scene()))
+    fluid->SetFrozen(fluidWasFrozen_);
 }
 
 }  // namespace game

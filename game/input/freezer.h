@@ -2,7 +2,9 @@
 // Stops all physics motion while the player presses: at the press every rigid
 // body of the scene turns static, at the release each gets back the type it
 // had. Bodies that appear during the press (pieces split off by a cut) keep
-// moving and are left alone; bodies destroyed during it are skipped.
+// moving and are left alone; bodies destroyed during it are skipped. The
+// scene's water fluid is frozen with them, and thawed at the release unless
+// it was frozen before the press.
 
 #include <optional>
 #include <vector>
@@ -33,6 +35,7 @@ class Freezer : public bloom::Component, public bloom::HoldsSignalBus {
   void UpdateFreezeObjects();
 
   std::optional<std::vector<FreezeObject>> freezeObjects_;
+  bool fluidWasFrozen_ = false;
 };
 
 }  // namespace game

@@ -46,6 +46,7 @@ class SourceErrorsTest(unittest.TestCase):
             ("water 40 in -1.4 3.1 1.4 4.9", "water 40 in -1.4 3.1 1.4 4.9 spacing 0.1", "spacing"),
             ("soil 0 -4.7", "intent shortest 2", "intent shortest L random R"),
             ("soil 0 -4.7", "intent shortest 2 random 1.5", "R from 0 to 1"),
+            ("water 40 in -1.4 3.1 1.4 4.9", "waterkind sand\nwater 40 in -1.4 3.1 1.4 4.9", "waterkind"),
         ]
         for old, new, message in cases:
             with self.subTest(new=new):
@@ -84,8 +85,8 @@ class BuildTest(unittest.TestCase):
 
     def test_figures_come_first_then_every_particle_apart_and_in_its_rectangle(self):
         kinds = [s["prefabPath"] for s in self.shapes]
-        first_water = kinds.index("Liquid/Water")
-        self.assertTrue(all(k == "Liquid/Water" for k in kinds[first_water:]))
+        first_water = kinds.index("Liquid/FluidWater")
+        self.assertTrue(all(k == "Liquid/FluidWater" for k in kinds[first_water:]))
         self.assertEqual(len(kinds) - first_water, 40)
         self.assertEqual(kinds[:first_water], [
             "Levels/Level7/Ground", "Levels/Level7/Backdrop", "Levels/Level7/Rock1", "Level/Soil", "Level/Tree",
@@ -95,6 +96,12 @@ class BuildTest(unittest.TestCase):
             self.assertTrue(-1.4 + 0.1 <= x + 1e-9 and x <= 1.4 - 0.1 + 1e-9 and 3.1 + 0.1 <= y + 1e-9 <= 4.9)
         closest = min(math.dist(a, b) for i, a in enumerate(drops) for b in drops[i + 1:])
         self.assertGreaterEqual(closest, 0.2 - 1e-6)
+
+    def test_a_level_may_keep_box2d_circle_water(self):
+        files = build_levels.build(parse(GOOD + "waterkind circles\n", 7, "level7.txt"))
+        kinds = [s["prefabPath"] for s in json.loads(files["Levels/Level7.json"])["levelShapes"]]
+        self.assertEqual(kinds.count("Liquid/Water"), 40)
+        self.assertNotIn("Liquid/FluidWater", kinds)
 
     def test_placement_of_rotated_and_scaled_objects(self):
         by_kind = {s["prefabPath"]: s for s in self.shapes}
@@ -121,6 +128,43 @@ class BuildTest(unittest.TestCase):
         self.assertEqual(again, self.files)
         reseeded = build_levels.build(parse("seed 99\n" + GOOD, 7, "level7.txt"))
         self.assertNotEqual(reseeded["Art/Levels/Level7/ground.svg"], self.files["Art/Levels/Level7/ground.svg"])
+
+
+class CurvedAndMeshGroundTest(unittest.TestCase):
+    # A bowl of curved ground over a drawn valley floor.
+    CURVED = """\
+shape -4.6,-1* 4.6,-1* 4.6,6* 0,2.5 -4.6,6*
+ground poly -4.6,-8 4.6,-8 4.6,-5 -4.6,-5
+soil 0 -4.7
+tree 0 -4.5
+water 10 in -0.8 3.6 0.8 4.6
+"""
+
+    def test_a_shape_line_builds_a_spline_shape_template_centred_on_its_points(self):
+        files = build_levels.build(parse(self.CURVED, 7, "level7.txt"))
+        template = json.loads(files["Prefabs/Levels/Level7/Shape1.json"])
+        kinds = [c["type"] for c in template["components"]]
+        self.assertEqual(kinds, ["SplineShapeController", "SplineShapeRenderer", "PolygonCollider2D",
+                                 "Destruction2D"])
+        points = template["components"][0]["points"]
+        self.assertEqual(points[0], {"position": [-4.6, -3.5], "corner": True})
+        self.assertEqual(points[3], {"position": [0.0, 0.0]})  # smooth: no corner mark
+        self.assertEqual(template["components"][3]["textureType"], 2)
+        placed = [s for s in json.loads(files["Levels/Level7.json"])["levelShapes"]
+                  if s["prefabPath"] == "Levels/Level7/Shape1"]
+        self.assertEqual(placed[0]["position"][:2], [0.0, 2.5])
+
+    def test_bad_shape_lines_are_refused_naming_the_line(self):
+        for line in ["shape 0,0 1,0", "shape 0,0 1,0 1,x", "shape 0,0 1,0 1,1**", "mesh yes"]:
+            with self.assertRaises(SourceError) as caught:
+                parse(GOOD + line + "\n", 7, "level7.txt")
+            self.assertIn("level7.txt:10", str(caught.exception), line)
+
+    def test_the_mesh_flag_shows_the_drawn_ground_on_a_quad(self):
+        files = build_levels.build(parse(GOOD + "mesh\n", 7, "level7.txt"))
+        ground = json.loads(files["Prefabs/Levels/Level7/Ground.json"])
+        d = next(c for c in ground["components"] if c["type"] == "Destruction2D")
+        self.assertEqual(d["textureType"], 1)
 
 
 if __name__ == "__main__":

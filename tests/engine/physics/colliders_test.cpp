@@ -208,5 +208,93 @@ TEST_F(ColliderTest, BadShapesAreLeftOutWithAWarning) {
   EXPECT_LT(PositionOf(ball).y, 0) << "nothing to land on";
 }
 
+// A piece whose corners p3, p0, p1 lie on one line of slope 1/3 but, after
+// float rounding of the pivot, not exactly: Box2D's hull wrap goes round in
+// circles on it and aborts (found by the shape fuzz test, seed 1592). The
+// straight corner is left out and the rest is a solid triangle.
+const std::vector<Vec2> kNearlyStraightQuad{{0.0371734127f, 0.0074005886f},
+                                            {0.0521734133f, 0.012400589f},
+                                            {0.0171734132f, 0.0174005888f},
+                                            {0.00717341388f, -0.00259941095f}};
+
+TEST_F(ColliderTest, PieceWithANearlyStraightCornerIsTakenWithoutIt) {
+  for (const bool dynamic : {true, false}) {
+    GameObject* o = scene().CreateObject("Sliver");
+    o->transform().SetPosition({-48.7f, -3.38f, 0});
+    o->transform().SetRotation(Quat::FromEulerZDegrees(dynamic ? 0 : 157.052f));
+    auto* body = dynamic ? o->AddComponent<Rigidbody2D>() : nullptr;
+    auto* polygon = o->AddComponent<PolygonCollider2D>();
+    polygon->SetPathCount(1);
+    polygon->SetPath(0, kNearlyStraightQuad);
+    Steps(1);
+    // The triangle p1, p2, p3 covers the whole quad: p0 lies on its side.
+    const float area = 0.5f * std::abs((0.0171734132f - 0.0521734133f) * (-0.00259941095f - 0.012400589f) -
+                                       (0.0174005888f - 0.012400589f) * (0.00717341388f - 0.0521734133f));
+    if (body) {
+      EXPECT_NEAR(body->mass(), area, area * 0.01f);
+    }
+    engine.DestroyImmediate(o);
+  }
+}
+
+TEST_F(ColliderTest, PiecesTheScaleMakesTooThinAreLeftOutWithAWarning) {
+  LogCapture log;
+  GameObject* o = scene().CreateObject("Flat");
+  o->transform().SetLocalScale({1, 1e-5f, 1});
+  o->AddComponent<Rigidbody2D>();
+  auto* polygon = o->AddComponent<PolygonCollider2D>();
+  polygon->SetPathCount(1);
+  polygon->SetPath(0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  Steps(1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "PolygonCollider2D"), 1);
+  EXPECT_EQ(o->GetComponent<Rigidbody2D>()->mass(), 0) << "no shape on the body";
+}
+
+}  // namespace
+}  // namespace bloom::testing
+
+namespace bloom::testing {
+namespace {
+
+TEST_F(ColliderTest, CollidersBeyondTheBoundPerObjectStayOutWithAWarning) {
+  LogCapture log;
+  GameObject* o = scene().CreateObject("Crowded");
+  for (int i = 0; i < kMaxCollidersPerObject; ++i) {
+    auto* box = o->AddComponent<BoxCollider2D>();
+    box->SetSize({0.1f, 0.1f});
+    box->SetOffset({100.0f + i, 0});
+  }
+  // The one under the ball comes after the bound.
+  o->AddComponent<BoxCollider2D>()->SetSize({4, 1});
+  GameObject* ball = Ball({0, 2});
+  Steps(60);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "the most it may have"), 1);
+  EXPECT_LT(PositionOf(ball).y, 0) << "the collider past the bound is not in the world";
+}
+
+TEST_F(ColliderTest, PolygonPathsAndPointsAreBoundedWithAWarning) {
+  LogCapture log;
+  GameObject* o = scene().CreateObject("Hostile");
+  auto* polygon = o->AddComponent<PolygonCollider2D>();
+  polygon->SetPathCount(1 << 30);
+  EXPECT_EQ(polygon->pathCount(), PolygonCollider2D::kMaxPaths);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "path count"), 1);
+
+  std::vector<Vec2> circle;
+  for (int i = 0; i < PolygonCollider2D::kMaxPointsPerPath + 1; ++i) {
+    const float a = 2 * kPi * i / (PolygonCollider2D::kMaxPointsPerPath + 1);
+    circle.push_back({std::cos(a), std::sin(a)});
+  }
+  polygon->SetPathCount(2);
+  polygon->SetPath(0, circle);
+  polygon->SetPath(1, {{-2, -3}, {2, -3}, {2, -2}, {-2, -2}});
+  GameObject* ball = Ball({0, 2});
+  GameObject* lower = Ball({0, -1.5f});
+  Steps(60);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "it is left empty"), 1);
+  EXPECT_LT(PositionOf(ball).y, -1) << "the path with too many points is not solid";
+  EXPECT_GT(PositionOf(lower).y, -2) << "the other path is";
+}
+
 }  // namespace
 }  // namespace bloom::testing

@@ -123,3 +123,73 @@ TEST_F(WaterOnTracedGround, NoParticleGetsInsideTheGroundAndTheGapDrainsBelowIt)
 
 }  // namespace
 }  // namespace bloom::testing
+
+namespace bloom::testing {
+namespace {
+
+// Water poured from a few units above a wavy floor 0.7 units thick, traced
+// from a picture at 60 pixels per unit as level ground is. Unswept, the
+// falling drops went into the floor and a few stayed caught between two of
+// its convex pieces, 0.25 to 0.4 units deep.
+constexpr float kFloorPixelsPerUnit = 60;
+constexpr int kFloorWidth = 20 * 60, kFloorHeight = 8 * 60;
+constexpr float kFloorBottom = 30, kFloorThickness = 0.7f * kFloorPixelsPerUnit;
+constexpr float kWave = 0.3f * kFloorPixelsPerUnit;
+
+bool FloorSolid(float x, float y) {
+  const float top = kFloorBottom + kFloorThickness + kWave * std::sin(x / kFloorPixelsPerUnit * 1.3f);
+  return (y >= kFloorBottom && y < top) || x < 30 || x >= kFloorWidth - 30;
+}
+
+// Deeper inside than the tracer's tolerance of one pixel.
+bool DeepInFloor(Vec2 p) {
+  constexpr float kMargin = 1.5f;
+  return FloorSolid(p.x, p.y) && FloorSolid(p.x, p.y + kMargin) && FloorSolid(p.x + kMargin, p.y) &&
+         FloorSolid(p.x - kMargin, p.y);
+}
+
+class WaterOnTracedFloor : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WaterOnTracedFloor, NoDropFallsIntoTheFloor) {
+  GameObject* ground = scene().CreateObject("Ground");
+  auto picture =
+      MakePicture(kFloorWidth, kFloorHeight, [](int x, int y) { return FloorSolid(x + 0.5f, y + 0.5f); });
+  ground->AddComponent<SpriteRenderer>()->SetSprite(FullSprite(picture, kFloorPixelsPerUnit));
+  ground->AddComponent<PolygonCollider2D>()->SetFriction(0.2f);
+  auto toPixels = [](Vec2 w) {
+    return Vec2{w.x * kFloorPixelsPerUnit + kFloorWidth / 2.0f,
+                w.y * kFloorPixelsPerUnit + kFloorHeight / 2.0f};
+  };
+  // Rows of 85 drops, the lowest 3 units above the highest crest.
+  constexpr int kPerRow = 85;
+  const float lowest =
+      (kFloorBottom + kFloorThickness + kWave - kFloorHeight / 2.0f) / kFloorPixelsPerUnit + 3;
+  std::vector<GameObject*> drops;
+  std::vector<float> start;
+  for (int i = 0; i < GetParam(); ++i) {
+    const float x = -9 + 0.21f * (i % kPerRow) + 0.05f * ((i / kPerRow) % 2);
+    start.push_back(lowest + 0.21f * (i / kPerRow));
+    GameObject* d = Ball({x, start.back()}, kRadius, "Drop");
+    d->GetComponent<CircleCollider2D>()->SetFriction(0);
+    drops.push_back(d);
+  }
+  int everInside = 0;
+  for (int step = 0; step < 250; ++step) {
+    Steps(1);
+    for (GameObject*& d : drops) {
+      if (d && DeepInFloor(toPixels(PositionOf(d)))) {
+        ++everInside;
+        d = nullptr;
+      }
+    }
+  }
+  int resting = 0;
+  for (std::size_t i = 0; i < drops.size(); ++i) resting += drops[i] && PositionOf(drops[i]).y < start[i] - 1;
+  EXPECT_EQ(everInside, 0) << "drops that went into the floor";
+  EXPECT_EQ(resting, GetParam()) << "all the water has come down at least a unit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, WaterOnTracedFloor, ::testing::Values(250, 1000));
+
+}  // namespace
+}  // namespace bloom::testing

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/liquid/liquid_particle.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigidbody2d.h"
@@ -98,6 +99,29 @@ TEST_F(FreezerTest, APressThatNeverGetsItsReleaseLeavesItsBodiesStatic) {
   Press();
   Release();
   EXPECT_EQ(body->bodyType(), RigidbodyType2D::Static);
+}
+
+TEST_F(FreezerTest, TheFluidsWaterStandsStillWhileThePointerIsDown) {
+  std::vector<bloom::GameObject*> drops;
+  for (int i = 0; i < 20; ++i) {
+    bloom::GameObject* drop = CreateObject("Drop" + std::to_string(i));
+    drop->transform().SetPosition({0.2f * static_cast<float>(i % 5), 0.2f * static_cast<float>(i / 5), 0});
+    drop->AddComponent<bloom::LiquidParticle>();
+    drops.push_back(drop);
+  }
+  auto positions = [&] {
+    std::vector<bloom::Vec2> out;
+    for (bloom::GameObject* d : drops) out.push_back(d->transform().position().xy());
+    return out;
+  };
+  Frames(5);
+  Press();
+  const std::vector<bloom::Vec2> held = positions();
+  Frames(20);
+  EXPECT_EQ(positions(), held);
+  Release();
+  Frames(5);
+  EXPECT_NE(positions(), held);
 }
 
 TEST_F(FreezerTest, AReleaseBeforeAnyPressChangesNothing) {

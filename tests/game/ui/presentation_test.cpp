@@ -148,12 +148,14 @@ TEST_F(PresentationTest, ATapOnTheRestartButtonRestartsWithoutCuttingTheGround) 
   bloom::Object listener;  // owns this test's subscriptions
   bus().Subscribe<InputDownSignal>(listener, [&] { ++presses; });
   bus().Subscribe<SignalTouch>(listener, [&] { ++strokes; });  // what cuts, and hides the help hand
-  const GameController* before = GameController::instance();
+  bloom::Handle<GameController> before = GameController::instance();
   Tap(kRestartButton);
   EXPECT_EQ(presses, 0);
   EXPECT_EQ(strokes, 0);
-  // The reload happened at the end of the tap's frame: a new controller plays.
-  EXPECT_NE(GameController::instance(), before);
+  // The reload happened at the end of the tap's frame: the old controller is
+  // gone (its memory may hold the new one, so no address compare) and a new one plays.
+  EXPECT_FALSE(before);
+  EXPECT_NE(GameController::instance(), nullptr);
 }
 
 TEST_F(PresentationTest, WithTheButtonSwitchedOffTheSameTapIsTheGamesAndHidesTheHelpHand) {
