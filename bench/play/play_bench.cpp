@@ -224,8 +224,8 @@ BENCHMARK(BM_PlayFrameWithoutWaterDrawing)->Arg(400)->Unit(benchmark::kMilliseco
 // not grow with the particle count.
 void BM_PlayFrameBesideIdleWater(benchmark::State& state) {
   auto engine = PlayEngine();
+  bloom::Services::Current().Reset();
   bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-  PlayerData::ResetForTests();
   PlayerData::packs()[0].lastOpenedLevel.setVal(901);
   engine->LoadSceneNow("PlayScene");
   engine->Frame(kFrame);
