@@ -1,6 +1,9 @@
-// One new cut on a 1024 x 1024 ground picture that already holds /N erases:
+// One new cut on a 2048 x 2048 ground picture that already holds /N erases:
 // the request, then the pass in the render (redraw, read-back, collider
-// rebuild). BM_CutPass draws only the new erase over the previous output and
+// rebuild). Every stroke, prior or timed, starts on a pixel the ground still
+// has, and the ground is large enough that about half of it is left after
+// 5,000 erases, so late cuts still meet ground and its full outline; the
+// counters give the share of prior and of timed cuts that erased a pixel. BM_CutPass draws only the new erase over the previous output and
 // re-traces only the changed pixels; BM_CutPassFull is the plain pass,
 // redrawing the picture and every erase and tracing the whole picture. The
 // /shade variants give every cut a 7-pixel edge shade.
@@ -8,8 +11,8 @@
 // Each timed iteration starts from the same state: a fresh ground object
 // whose first pass (untimed) drew the N prior erases.
 //
-// BM_CutPass/shape and BM_CutPass/mesh are the same cut on the same 1024 x
-// 1024 ground as the other two kinds of destructible: a spline shape
+// BM_CutPass/shape and BM_CutPass/mesh are the same cut on the same
+// ground as the other two kinds of destructible: a spline shape
 // (rendered by its own buffer camera at every pass) and a picture shown on
 // a quad (the pass also copies the output into the render texture).
 
@@ -45,8 +48,9 @@
 namespace game {
 namespace {
 
-constexpr int kSide = 1024;
-constexpr float kPixelsPerUnit = 100;  // the picture is 10.24 units across
+constexpr int kSide = 2048;
+constexpr float kPixelsPerUnit = 100;  // the picture is 20.48 units across
+constexpr float kHalfSide = kSide / kPixelsPerUnit / 2;
 constexpr int kCutterEdges = 30;       // per half circle, as the stroke cutter
 constexpr float kCutterRadius = 0.12f;
 constexpr float kStrokeStep = 0.3f;
@@ -68,34 +72,57 @@ Polygon2D Capsule(bloom::Vec2 a, bloom::Vec2 b, float radius) {
   return capsule;
 }
 
-// Strokes as a finger makes them: a start anywhere on the ground, then
-// segments of 0.3 units turning a little each time.
+// Strokes as a finger makes them: a start on a pixel the ground still has,
+// then segments of 0.3 units turning a little each time.
 class Strokes {
  public:
   explicit Strokes(unsigned seed) : random_(seed) {}
-  Polygon2D Next() {
+  // The next segment; a new stroke starts on an opaque pixel of `ground`.
+  Polygon2D Next(const bloom::Texture& ground) {
     if (left_ == 0) {
-      std::uniform_real_distribution<float> place(-4.8f, 4.8f), turn(0, 2 * bloom::kPi);
-      at_ = {place(random_), place(random_)};
+      std::uniform_real_distribution<float> turn(0, 2 * bloom::kPi);
+      at_ = OpaquePoint(ground);
       heading_ = turn(random_);
       left_ = 8;
     }
     std::uniform_real_distribution<float> wobble(-0.5f, 0.5f);
     heading_ += wobble(random_);
     bloom::Vec2 next = at_ + bloom::Vec2(std::cos(heading_), std::sin(heading_)) * kStrokeStep;
-    next = {std::clamp(next.x, -5.0f, 5.0f), std::clamp(next.y, -5.0f, 5.0f)};
+    next = {std::clamp(next.x, -kHalfSide, kHalfSide), std::clamp(next.y, -kHalfSide, kHalfSide)};
     Polygon2D cut = Capsule(at_, next, kCutterRadius);
     at_ = next;
     --left_;
     return cut;
   }
+  // The next segment starts a stroke of its own.
+  void EndStroke() { left_ = 0; }
 
  private:
+  // The centre of a random opaque pixel (any pixel once a few tries found
+  // none), in the ground's local units.
+  bloom::Vec2 OpaquePoint(const bloom::Texture& ground) {
+    std::uniform_int_distribution<int> column(0, ground.width() - 1), row(0, ground.height() - 1);
+    int x = 0, y = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      x = column(random_);
+      y = row(random_);
+      if (ground.pixels()[(static_cast<std::size_t>(y) * ground.width() + x) * 4 + 3] >= 128) break;
+    }
+    return {(x + 0.5f) / kPixelsPerUnit - kHalfSide, (y + 0.5f) / kPixelsPerUnit - kHalfSide};
+  }
+
   std::mt19937 random_;
   bloom::Vec2 at_;
   float heading_ = 0;
   int left_ = 0;
 };
+
+std::size_t OpaquePixels(const bloom::Texture& picture) {
+  std::size_t count = 0;
+  const std::size_t size = static_cast<std::size_t>(picture.width()) * picture.height();
+  for (std::size_t i = 0; i < size; ++i) count += picture.pixels()[i * 4 + 3] >= 128;
+  return count;
+}
 
 std::shared_ptr<bloom::Texture> GroundPicture() {
   auto texture = std::make_shared<bloom::Texture>(kSide, kSide);
@@ -128,15 +155,31 @@ class CutScene {
   Erases PriorErases(int count, bool shade) {
     Destruction2D* d = NewGround({}, shade);
     Strokes strokes(7);
+    std::size_t opaque = OpaquePixels(*d->outputTexture);
     for (int i = 0; i < count; ++i) {
-      d->DestroyByPolygon(strokes.Next());
-      if (i % 25 == 24) Frame();
+      // A frame after every stroke, so the next one starts on the ground left.
+      if (i % 8 == 0 && i > 0) {
+        Frame();
+        const std::size_t now = OpaquePixels(*d->outputTexture);
+        erasingStrokes_ += now < opaque;
+        opaque = now;
+        ++strokes_;
+      }
+      d->DestroyByPolygon(strokes.Next(*d->outputTexture));
     }
     Frame();
+    const std::size_t now = OpaquePixels(*d->outputTexture);
+    erasingStrokes_ += count > 0 && now < opaque;
+    strokes_ += count > 0;
+    groundLeft_ = static_cast<double>(now) / (static_cast<double>(kSide) * kSide);
     Erases erases{d->eraseMeshes, d->edgeShadeMeshes};
     bloom::DestroyImmediate(&d->gameObject());
     return erases;
   }
+  // Of the prior strokes, the share that erased some pixel; the share of the
+  // ground they left.
+  double erasingStrokeShare() const { return strokes_ ? static_cast<double>(erasingStrokes_) / strokes_ : 1; }
+  double groundLeft() const { return groundLeft_; }
 
   // A ground object whose first pass drew `erases`.
   Destruction2D* NewGround(const Erases& erases, bool shade, bool incremental = true) {
@@ -172,7 +215,7 @@ class CutScene {
   }
   Destruction2D* NewShapeGround(const Erases& erases) {
     bloom::GameObject* o = engine_.activeScene().CreateObject("Ground");
-    const float h = kSide / kPixelsPerUnit / 2;
+    const float h = kHalfSide;
     std::vector<bloom::SplinePoint> corners;
     for (bloom::Vec2 p : {bloom::Vec2(-h, -h), bloom::Vec2(h, -h), bloom::Vec2(h, h), bloom::Vec2(-h, h)})
       corners.push_back({.position = p, .corner = true});
@@ -208,6 +251,8 @@ class CutScene {
   bloom::Engine engine_;
   bloom::RenderModule* render_ = nullptr;
   std::shared_ptr<bloom::Sprite> sprite_;
+  std::size_t strokes_ = 0, erasingStrokes_ = 0;
+  double groundLeft_ = 1;
 
   // A modifier flag without a modifier: the next pass redraws everything.
   static void DrawAllOnNextPass(Destruction2D& d) { d.modifiersAdded = true; }
@@ -217,23 +262,29 @@ void CutPass(benchmark::State& state, bool incremental, bool shade) {
   CutScene scene;
   const auto prior = scene.PriorErases(static_cast<int>(state.range(0)), shade);
   Strokes cuts(99);
-  std::size_t partial = 0;
+  std::size_t partial = 0, erasing = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Destruction2D* d = scene.NewGround(prior, shade, incremental);
     const std::size_t partialBefore = d->passHistory().partialPasses();
-    Polygon2D cut = cuts.Next();
+    const std::size_t opaqueBefore = OpaquePixels(*d->outputTexture);
+    cuts.EndStroke();
+    Polygon2D cut = cuts.Next(*d->outputTexture);
     state.ResumeTiming();
     d->DestroyByPolygon(cut);
     scene.Render();
     state.PauseTiming();
     partial += d->passHistory().partialPasses() - partialBefore;
+    erasing += OpaquePixels(*d->outputTexture) < opaqueBefore;
     bloom::DestroyImmediate(&d->gameObject());
     scene.Frame();
     state.ResumeTiming();
   }
   state.counters["drawnOver"] =
       benchmark::Counter(static_cast<double>(partial), benchmark::Counter::kAvgIterations);
+  state.counters["erased"] = benchmark::Counter(static_cast<double>(erasing), benchmark::Counter::kAvgIterations);
+  state.counters["priorErased"] = scene.erasingStrokeShare();
+  state.counters["groundLeft"] = scene.groundLeft();
 }
 
 void BM_CutPass(benchmark::State& state) { CutPass(state, true, false); }
@@ -252,7 +303,8 @@ void CutPassOtherKind(benchmark::State& state, OtherKind kind) {
     state.PauseTiming();
     Destruction2D* d = kind == OtherKind::Mesh ? scene.NewMeshGround(prior) : scene.NewShapeGround(prior);
     const std::size_t partialBefore = d->passHistory().partialPasses();
-    Polygon2D cut = cuts.Next();
+    cuts.EndStroke();
+    Polygon2D cut = cuts.Next(*d->outputTexture);
     state.ResumeTiming();
     d->DestroyByPolygon(cut);
     scene.Render();
@@ -269,8 +321,8 @@ void CutPassOtherKind(benchmark::State& state, OtherKind kind) {
 void BM_CutPassMesh(benchmark::State& state) { CutPassOtherKind(state, OtherKind::Mesh); }
 void BM_CutPassShape(benchmark::State& state) { CutPassOtherKind(state, OtherKind::Shape); }
 
-BENCHMARK(BM_CutPass)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_CutPassFull)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CutPass)->Arg(0)->Arg(100)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CutPassFull)->Arg(0)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(30);
 // Registered by name, to read BM_CutPass/shade/500 and so on.
 [[maybe_unused]] const benchmark::internal::Benchmark* const kShadeBenchmarks[] = {
     benchmark::RegisterBenchmark("BM_CutPass/shade", BM_CutPassShade)
