@@ -9,7 +9,8 @@
 // /shade variants give every cut a 7-pixel edge shade.
 //
 // Each timed iteration starts from the same state: a fresh ground object
-// whose first pass (untimed) drew the N prior erases.
+// whose first pass (untimed) drew the N prior erases, and which then took
+// one more cut of its own (untimed), as a ground during play has.
 //
 // BM_CutPass/shape and BM_CutPass/mesh are the same cut on the same
 // ground as the other two kinds of destructible: a spline shape
@@ -153,7 +154,7 @@ class CutScene {
     std::vector<std::shared_ptr<const bloom::Mesh>> meshes, bands;
   };
   Erases PriorErases(int count, bool shade) {
-    Destruction2D* d = NewGround({}, shade);
+    Destruction2D* d = NewGround({}, shade, true, false);
     Strokes strokes(7);
     std::size_t opaque = OpaquePixels(*d->outputTexture);
     for (int i = 0; i < count; ++i) {
@@ -182,7 +183,7 @@ class CutScene {
   double groundLeft() const { return groundLeft_; }
 
   // A ground object whose first pass drew `erases`.
-  Destruction2D* NewGround(const Erases& erases, bool shade, bool incremental = true) {
+  Destruction2D* NewGround(const Erases& erases, bool shade, bool incremental = true, bool firstCut = true) {
     bloom::GameObject* o = engine_.activeScene().CreateObject("Ground");
     o->AddComponent<bloom::SpriteRenderer>()->SetSprite(sprite_);
     o->AddComponent<bloom::PolygonCollider2D>();
@@ -194,6 +195,13 @@ class CutScene {
     Frame();
     // A first incremental pass, so that the timed one finds the output traced.
     Frame();
+    // A first cut of its own, so that the timed one finds the object as a
+    // cut during play leaves it.
+    if (firstCut) {
+      Strokes first(3);
+      d->DestroyByPolygon(first.Next(*d->outputTexture));
+      Frame();
+    }
     return d;
   }
 
@@ -349,5 +357,25 @@ BENCHMARK(BM_CutPassFull)->Arg(0)->Arg(500)->Arg(5000)->Unit(benchmark::kMillise
         ->Iterations(30),
 };
 
+}  // namespace
+}  // namespace game
+namespace game {
+namespace {
+void BM_TmpSeries(benchmark::State& state) {
+  CutScene scene;
+  const auto prior = scene.PriorErases(static_cast<int>(state.range(0)), false);
+  Destruction2D* d = scene.NewGround(prior, false, true);
+  Strokes cuts(99);
+  for (auto _ : state) {
+    cuts.EndStroke();
+    Polygon2D cut = cuts.Next(*d->outputTexture);
+    d->DestroyByPolygon(cut);
+    scene.Render();
+    state.PauseTiming();
+    scene.Frame();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TmpSeries)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(300);
 }  // namespace
 }  // namespace game

@@ -124,6 +124,7 @@ struct OutlineTracer::State {
 
   void TraceAll(const RgbaView& picture);
   void TraceChange(const RgbaView& picture, PixelRect changed);
+  std::vector<Box> MovedPoints(const std::vector<Ring>& removed, std::size_t firstNew) const;
   Ring MakeRing(Contour&& contour) const;
   void SimplifyAndOrder();
   void AppendPath(const std::vector<HalfPoint>& path);
@@ -157,7 +158,7 @@ void OutlineTracer::State::TraceAll(const RgbaView& picture) {
 // unchanged, and every other outline of the new picture passes through such a
 // cell. Those cells make a box; outlines through it are traced again. A kept
 // outline's simplification reads only outline points near it, so it is
-// redone only when an outline near it was removed or added.
+// redone only when an outline point near it was removed or added.
 void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect changed) {
   auto clip = [](long long value, int limit) {
     return static_cast<int>(std::clamp<long long>(value, 0, limit));
@@ -171,20 +172,18 @@ void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect change
 
   // Cells (cx, cy) for cx in [x0 - 1, x1 - 1], cy in [y0 - 1, y1 - 1], in half pixels.
   const Box cells{{2 * x0 - 1, 2 * y0 - 1}, {2 * x1 + 1, 2 * y1 + 1}};
-  std::vector<Box> moved;
-  std::erase_if(rings, [&](const Ring& ring) {
+  std::vector<Ring> removed;
+  std::erase_if(rings, [&](Ring& ring) {
     if (!RunsThroughBox(ring.contour, cells)) return false;
-    if (!ring.dropped) moved.push_back({ring.contour.low, ring.contour.high});
+    removed.push_back(std::move(ring));
     return true;
   });
 
   tracer->ForgetTraced();
   Contour contour;
+  const std::size_t firstNew = rings.size();
   auto add = [&](bool traced) {
-    if (!traced) return;
-    Ring ring = MakeRing(std::move(contour));
-    if (!ring.dropped) moved.push_back({ring.contour.low, ring.contour.high});
-    rings.push_back(std::move(ring));
+    if (traced) rings.push_back(MakeRing(std::move(contour)));
   };
   for (int cy = y0 - 1; cy < y1; ++cy) {
     for (int cx = x0 - 1; cx < x1; ++cx) {
@@ -196,6 +195,7 @@ void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect change
   for (int cx = x0 - 1; cx < x1; ++cx)
     add(tracer->TraceFromRowCrack(cx + 1, y1, contour));  // top of the last row
 
+  const std::vector<Box> moved = MovedPoints(removed, firstNew);
   const int reach = static_cast<int>(std::ceil(4 * settings.tolerancePixels)) + 2;
   for (Ring& ring : rings) {
     if (!ring.simplified) continue;
@@ -206,15 +206,65 @@ void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect change
   SimplifyAndOrder();
 }
 
+// Boxes around every outline point that is gone or new. A re-traced outline
+// that starts where a removed one started is mostly that outline again: only
+// the stretch between their common beginning and common end moved.
+std::vector<Box> OutlineTracer::State::MovedPoints(const std::vector<Ring>& removed, std::size_t firstNew) const {
+  std::vector<Box> moved;
+  auto boxOf = [](const Contour& c) { return Box{c.low, c.high}; };
+  std::vector<bool> matched(removed.size(), false);
+  for (std::size_t r = firstNew; r < rings.size(); ++r) {
+    const Ring& ring = rings[r];
+    if (ring.dropped) continue;
+    const auto& now = ring.contour.points;
+    const auto before = std::find_if(removed.begin(), removed.end(), [&](const Ring& old) {
+      return !old.dropped && old.contour.points[0] == now[0] && old.contour.IsHole() == ring.contour.IsHole();
+    });
+    if (before == removed.end()) {
+      moved.push_back(boxOf(ring.contour));
+      continue;
+    }
+    matched[before - removed.begin()] = true;
+    const auto& old = before->contour.points;
+    const std::size_t n = old.size(), m = now.size(), shorter = std::min(n, m);
+    std::size_t prefix = 0, suffix = 0;
+    while (prefix < shorter && old[prefix] == now[prefix]) ++prefix;
+    while (suffix < shorter - prefix && old[n - 1 - suffix] == now[m - 1 - suffix]) ++suffix;
+    Box stretch{now[0], now[0]};
+    for (const auto* points : {&old, &now}) {
+      const std::size_t size = points->size();
+      for (std::size_t k = prefix + size - 1; k <= 2 * size - suffix; ++k) {
+        const HalfPoint p = (*points)[k % size];
+        stretch.low = {std::min(stretch.low.x, p.x), std::min(stretch.low.y, p.y)};
+        stretch.high = {std::max(stretch.high.x, p.x), std::max(stretch.high.y, p.y)};
+      }
+    }
+    moved.push_back(stretch);
+  }
+  for (std::size_t i = 0; i < removed.size(); ++i)
+    if (!matched[i] && !removed[i].dropped) moved.push_back(boxOf(removed[i].contour));
+  return moved;
+}
+
 void OutlineTracer::State::SimplifyAndOrder() {
+  // A simplification reads only the outline points within its tolerance of
+  // the outline, so only outlines near one to simplify are looked at.
+  std::vector<Box> toSimplify;
+  for (const Ring& ring : rings)
+    if (!ring.dropped && !ring.simplified) toSimplify.push_back({ring.contour.low, ring.contour.high});
+  const int reach = static_cast<int>(std::ceil(4 * settings.tolerancePixels)) + 2;
   std::vector<const Contour*> kept;
   std::vector<int> keptIndex(rings.size(), -1);
-  for (std::size_t i = 0; i < rings.size(); ++i) {
-    if (rings[i].dropped) continue;
+  for (std::size_t i = 0; i < rings.size() && !toSimplify.empty(); ++i) {
+    const Box own{rings[i].contour.low, rings[i].contour.high};
+    if (rings[i].dropped || std::none_of(toSimplify.begin(), toSimplify.end(),
+                                         [&](const Box& b) { return Overlap(own, b, reach); })) {
+      continue;
+    }
     keptIndex[i] = static_cast<int>(kept.size());
     kept.push_back(&rings[i].contour);
   }
-  simplifier.Prepare(kept, mask.width(), mask.height());
+  if (!kept.empty()) simplifier.Prepare(kept, mask.width(), mask.height());
   for (std::size_t i = 0; i < rings.size(); ++i) {
     if (rings[i].dropped || rings[i].simplified) continue;
     rings[i].path = simplifier.Simplify(keptIndex[i], 2.0 * settings.tolerancePixels);

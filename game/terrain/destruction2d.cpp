@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/polygon_collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_texture.h"
@@ -15,6 +16,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/terrain/destruction2d_buffer.h"
 #include "game/terrain/destruction2d_manager.h"
+#include "game/terrain/geometry/collider_polygon_cache.h"
 #include "game/terrain/geometry/math2d.h"
 #include "game/terrain/geometry/polygon2d_colliders.h"
 #include "game/terrain/pass_history.h"
@@ -81,7 +83,8 @@ DestructionModifier::DestructionModifier(std::shared_ptr<bloom::Texture> texture
   material->mainTexture = std::move(texture);
 }
 
-Destruction2D::Destruction2D() : passHistory_(std::make_unique<PassHistory>()) {}
+Destruction2D::Destruction2D()
+    : passHistory_(std::make_unique<PassHistory>()), colliderPolygons_(std::make_unique<ColliderPolygonCache>()) {}
 
 Destruction2D::~Destruction2D() { std::erase(LiveList(), this); }
 
@@ -156,23 +159,36 @@ void Destruction2D::AddModifierAll(std::shared_ptr<bloom::Texture> texture, bloo
   for (Destruction2D* d : GetListLayer(layer)) d->AddModifier(texture, position, size, rotation);
 }
 
-Destruction2D::Overlap Destruction2D::TestOverlap(const Polygon2D& polygon, bool withCoverTest) const {
-  const PolygonList outlines = Polygon2DList::CreateFromGameObject(gameObject());
-  if (outlines.empty()) {
-    // Without a collider the picture's rectangle stands in; such an object
-    // is never removed whole.
-    const Polygon2D bound = GetBoundPolygon().ToWorldSpace(transform());
-    return Math2D::PolyCollidePoly(polygon, bound) ? Overlap::Touch : Overlap::Miss;
-  }
+Destruction2D::Overlap Destruction2D::TestOverlap(const Polygon2D& polygon, bool withCoverTest) {
   bool touched = false;
   bool covered = true;
-  for (const Polygon2D& outline : outlines) {
-    const Polygon2D world = outline.ToWorldSpace(transform());
-    touched = touched || Math2D::PolyCollidePoly(polygon, world);
-    covered = covered && withCoverTest && polygon.PolyInPoly(world);
+  if (GetColliderType(gameObject()) == Polygon2D::ColliderType::Polygon) {
+    // The collider's outlines are kept between cuts, in world space as well.
+    const auto& collider = *gameObject().GetComponent<bloom::PolygonCollider2D>();
+    const std::size_t count = colliderPolygons_->Local(collider).size();
+    for (std::size_t i = 0; i < count; ++i) {
+      touched = touched || colliderPolygons_->CollidesInWorld(polygon, i, transform());
+      covered = covered && withCoverTest && colliderPolygons_->HoldsInWorld(polygon, i, transform());
+    }
+    if (count == 0) return BoundOverlap(polygon);
+  } else {
+    const PolygonList outlines = Polygon2DList::CreateFromGameObject(gameObject());
+    if (outlines.empty()) return BoundOverlap(polygon);
+    for (const Polygon2D& outline : outlines) {
+      const Polygon2D world = outline.ToWorldSpace(transform());
+      touched = touched || Math2D::PolyCollidePoly(polygon, world);
+      covered = covered && withCoverTest && polygon.PolyInPoly(world);
+    }
   }
   if (!touched) return Overlap::Miss;
   return covered ? Overlap::Cover : Overlap::Touch;
+}
+
+Destruction2D::Overlap Destruction2D::BoundOverlap(const Polygon2D& polygon) const {
+  // Without a collider the picture's rectangle stands in; such an object
+  // is never removed whole.
+  const Polygon2D bound = GetBoundPolygon().ToWorldSpace(transform());
+  return Math2D::PolyCollidePoly(polygon, bound) ? Overlap::Touch : Overlap::Miss;
 }
 
 void Destruction2D::DestroyByPolygon(Polygon2D polygon) {

@@ -38,6 +38,7 @@ class Texture;
 
 namespace game {
 
+class ColliderPolygonCache;
 class Destruction2DBuffer;
 class IslandMask;
 class PassHistory;
@@ -186,7 +187,8 @@ class Destruction2D : public bloom::Component {
   // A spline shape becomes its own buffer; a new display object takes over
   // this component (as a copy) and shows the read-back as a sprite.
   void StartSpriteShape();
-  Overlap TestOverlap(const Polygon2D& polygon, bool withCoverTest) const;
+  Overlap TestOverlap(const Polygon2D& polygon, bool withCoverTest);
+  Overlap BoundOverlap(const Polygon2D& polygon) const;
   void RequestPass();
   bloom::PolygonCollider2D& ReplaceCollider(bloom::PolygonCollider2D& old);
   bool FullyErased(const bloom::PolygonCollider2D& collider) const;
@@ -197,6 +199,8 @@ class Destruction2D : public bloom::Component {
   bloom::Handle<Destruction2DBuffer> buffer_;
   std::vector<Destruction2DEventFunction> destructionAnchorEvent_;
   std::unique_ptr<PassHistory> passHistory_;
+  // The polygons of the object's polygon collider, kept from cut to cut.
+  std::unique_ptr<ColliderPolygonCache> colliderPolygons_;
 };
 
 }  // namespace game

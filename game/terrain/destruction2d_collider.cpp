@@ -18,6 +18,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/terrain/destruction2d.h"
+#include "game/terrain/geometry/collider_polygon_cache.h"
 #include "game/terrain/geometry/math2d.h"
 #include "game/terrain/geometry/polygon2d_colliders.h"
 #include "game/terrain/island_mask.h"
@@ -82,7 +83,7 @@ void Destruction2D::UpdateCollider() {
 
   if (!enableSplit || (splitLimit && splitCount > maxSplits)) return;
 
-  const PolygonList polygons = Polygon2DList::CreateFromPolygonColliderToLocalSpace(&collider);
+  const PolygonList& polygons = colliderPolygons_->Local(collider);
   Destruction2DEvent loose;
   if (polygons.size() == 1) {
     if (!anchorColliders.empty() && Detach(collider)) loose.gameObjects.emplace_back(&gameObject());

@@ -15,6 +15,8 @@ constexpr std::size_t kRunsPerGroup = 8;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+}  // namespace
+
 // How far apart (along x or y) the boxes of two edges must be for the
 // segment rule to be certain to miss, for coordinates of magnitude up to m.
 //
@@ -33,6 +35,8 @@ double SeparationMargin(double m) {
   const double rho = 2 * m * (along * (1 + u) + 2 * u);
   return 4 * rho * 1.01;
 }
+
+namespace {
 
 constexpr FlatRing::Box kEmptyBox{kInfinity, kInfinity, -kInfinity, -kInfinity};
 

@@ -18,6 +18,11 @@ namespace game::ring {
 // Segments closer to parallel than this (|cross product| below it) never meet.
 inline constexpr double kParallelLimit = 0.0001;
 
+// How far apart (along x or y) the boxes of two edges with coordinates of
+// magnitude up to m must be for the segment rule to be certain to miss;
+// infinite where the bound means nothing.
+double SeparationMargin(double m);
+
 struct Crossing {
   bool hit = false;
   double x = 0;
