@@ -3,10 +3,10 @@
 // rebuild). Every stroke, prior or timed, starts on a pixel the ground still
 // has, and the ground is large enough that about half of it is left after
 // 5,000 erases, so late cuts still meet ground and its full outline; the
-// counters give the share of prior and of timed cuts that erased a pixel. BM_CutPass draws only the new erase over the previous output and
-// re-traces only the changed pixels; BM_CutPassFull is the plain pass,
-// redrawing the picture and every erase and tracing the whole picture. The
-// /shade variants give every cut a 7-pixel edge shade.
+// counters give the share of prior and of timed cuts that erased a pixel. BM_CutPass draws only the new erase
+// over the previous output and re-traces only the changed pixels; BM_CutPassFull is the plain pass, redrawing
+// the picture and every erase and tracing the whole picture. The /shade variants give every cut a 7-pixel
+// edge shade.
 //
 // Each timed iteration starts from the same state: a fresh ground object
 // whose first pass (untimed) drew the N prior erases, and which then took
@@ -52,7 +52,7 @@ namespace {
 constexpr int kSide = 2048;
 constexpr float kPixelsPerUnit = 100;  // the picture is 20.48 units across
 constexpr float kHalfSide = kSide / kPixelsPerUnit / 2;
-constexpr int kCutterEdges = 30;       // per half circle, as the stroke cutter
+constexpr int kCutterEdges = 30;  // per half circle, as the stroke cutter
 constexpr float kCutterRadius = 0.12f;
 constexpr float kStrokeStep = 0.3f;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -290,7 +290,8 @@ void CutPass(benchmark::State& state, bool incremental, bool shade) {
   }
   state.counters["drawnOver"] =
       benchmark::Counter(static_cast<double>(partial), benchmark::Counter::kAvgIterations);
-  state.counters["erased"] = benchmark::Counter(static_cast<double>(erasing), benchmark::Counter::kAvgIterations);
+  state.counters["erased"] =
+      benchmark::Counter(static_cast<double>(erasing), benchmark::Counter::kAvgIterations);
   state.counters["priorErased"] = scene.erasingStrokeShare();
   state.counters["groundLeft"] = scene.groundLeft();
 }
@@ -357,25 +358,5 @@ BENCHMARK(BM_CutPassFull)->Arg(0)->Arg(500)->Arg(5000)->Unit(benchmark::kMillise
         ->Iterations(30),
 };
 
-}  // namespace
-}  // namespace game
-namespace game {
-namespace {
-void BM_TmpSeries(benchmark::State& state) {
-  CutScene scene;
-  const auto prior = scene.PriorErases(static_cast<int>(state.range(0)), false);
-  Destruction2D* d = scene.NewGround(prior, false, true);
-  Strokes cuts(99);
-  for (auto _ : state) {
-    cuts.EndStroke();
-    Polygon2D cut = cuts.Next(*d->outputTexture);
-    d->DestroyByPolygon(cut);
-    scene.Render();
-    state.PauseTiming();
-    scene.Frame();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_TmpSeries)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(300);
 }  // namespace
 }  // namespace game

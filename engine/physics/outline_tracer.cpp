@@ -209,7 +209,8 @@ void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect change
 // Boxes around every outline point that is gone or new. A re-traced outline
 // that starts where a removed one started is mostly that outline again: only
 // the stretch between their common beginning and common end moved.
-std::vector<Box> OutlineTracer::State::MovedPoints(const std::vector<Ring>& removed, std::size_t firstNew) const {
+std::vector<Box> OutlineTracer::State::MovedPoints(const std::vector<Ring>& removed,
+                                                   std::size_t firstNew) const {
   std::vector<Box> moved;
   auto boxOf = [](const Contour& c) { return Box{c.low, c.high}; };
   std::vector<bool> matched(removed.size(), false);

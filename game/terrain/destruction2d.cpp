@@ -84,7 +84,8 @@ DestructionModifier::DestructionModifier(std::shared_ptr<bloom::Texture> texture
 }
 
 Destruction2D::Destruction2D()
-    : passHistory_(std::make_unique<PassHistory>()), colliderPolygons_(std::make_unique<ColliderPolygonCache>()) {}
+    : passHistory_(std::make_unique<PassHistory>()),
+      colliderPolygons_(std::make_unique<ColliderPolygonCache>()) {}
 
 Destruction2D::~Destruction2D() { std::erase(LiveList(), this); }
 

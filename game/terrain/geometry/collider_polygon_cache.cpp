@@ -72,7 +72,7 @@ struct ColliderPolygonCache::Entry {
   std::shared_ptr<PointList> points;
   ring::FlatRing ring;
   Box bounds;
-  bool held = false;       // a hole of the first path
+  bool held = false;         // a hole of the first path
   std::size_t previous = 0;  // its index in the last list, while rebuilding
   std::optional<Moved> moved;
 };
@@ -161,7 +161,8 @@ void ColliderPolygonCache::Rebuild(const bloom::PolygonCollider2D& collider) {
         Box stretch{1e300, 1e300, -1e300, -1e300};
         for (const auto* points : {before.points.get(), outline.points.get()}) {
           const std::size_t size = points->size();
-          for (std::size_t k = prefix + size - 1; k <= 2 * size - suffix; ++k) Extend(stretch, *(*points)[k % size]);
+          for (std::size_t k = prefix + size - 1; k <= 2 * size - suffix; ++k)
+            Extend(stretch, *(*points)[k % size]);
         }
         changed.push_back(stretch);
       }
@@ -223,7 +224,7 @@ void ColliderPolygonCache::Rebuild(const bloom::PolygonCollider2D& collider) {
 }
 
 const ColliderPolygonCache::Moved& ColliderPolygonCache::MovedOutline(std::size_t i,
-                                                                     const bloom::Transform& transform) {
+                                                                      const bloom::Transform& transform) {
   Entry& entry = *entries_[polygonEntries_[i]];
   const bloom::Mat4 matrix = transform.localToWorldMatrix();
   if (!entry.moved || std::memcmp(entry.moved->matrix.m, matrix.m, sizeof matrix.m) != 0) {
