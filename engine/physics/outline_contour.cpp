@@ -13,6 +13,9 @@ bool TestBit(const std::vector<std::uint64_t>& bits, std::size_t index) {
 void SetBit(std::vector<std::uint64_t>& bits, std::size_t index) {
   bits[index >> 6] |= std::uint64_t{1} << (index & 63);
 }
+void ClearBit(std::vector<std::uint64_t>& bits, std::size_t index) {
+  bits[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
+}
 
 // The direction of a step between outline points, as one of nine codes.
 int DirectionCode(int dx, int dy) { return (dx > 0) - (dx < 0) + 3 * ((dy > 0) - (dy < 0)); }
@@ -84,9 +87,14 @@ ContourTracer::ContourTracer(const OpaqueMask& mask) : mask_(mask) {
   columnCracks_.assign((w * (h + 1) + 63) / 64, 0);
 }
 
-void ContourTracer::ForgetTraced() {
-  std::fill(rowCracks_.begin(), rowCracks_.end(), 0);
-  std::fill(columnCracks_.begin(), columnCracks_.end(), 0);
+void ContourTracer::ForgetTraced(int x0, int y0, int x1, int y1) {
+  const int w = mask_.width(), h = mask_.height();
+  for (int y = std::max(0, y0); y <= std::min(h - 1, y1); ++y)
+    for (int x = std::max(0, x0); x <= std::min(w, x1); ++x)
+      ClearBit(rowCracks_, static_cast<std::size_t>(y) * (w + 1) + x);
+  for (int y = std::max(0, y0); y <= std::min(h, y1); ++y)
+    for (int x = std::max(0, x0); x <= std::min(w - 1, x1); ++x)
+      ClearBit(columnCracks_, static_cast<std::size_t>(y) * w + x);
 }
 
 bool ContourTracer::RowCrackTraced(int x, int y) const {

@@ -40,7 +40,10 @@ class ContourTracer {
  public:
   explicit ContourTracer(const OpaqueMask& mask);
 
-  void ForgetTraced();
+  // Forgets which row cracks (x, y) and column cracks (x, y) with
+  // x0 <= x <= x1 and y0 <= y <= y1 have been followed: a trace that starts
+  // only from such cracks then finds each outline through them once.
+  void ForgetTraced(int x0, int y0, int x1, int y1);
   // Traces the outline through a crack unless it is not on an outline or has
   // been traced already; true when `out` was filled.
   bool TraceFromRowCrack(int x, int y, Contour& out);

@@ -110,7 +110,7 @@ struct OutlineTracer::State {
     Contour contour;
     bool dropped = false;
     bool simplified = false;
-    std::vector<HalfPoint> path;
+    std::vector<Vec2> path;  // simplified, in local units
   };
 
   OutlineTraceSettings settings;
@@ -127,7 +127,7 @@ struct OutlineTracer::State {
   std::vector<Box> MovedPoints(const std::vector<Ring>& removed, std::size_t firstNew) const;
   Ring MakeRing(Contour&& contour) const;
   void SimplifyAndOrder();
-  void AppendPath(const std::vector<HalfPoint>& path);
+  std::vector<Vec2> ToLocal(const std::vector<HalfPoint>& points) const;
 };
 
 OutlineTracer::State::Ring OutlineTracer::State::MakeRing(Contour&& contour) const {
@@ -179,7 +179,8 @@ void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect change
     return true;
   });
 
-  tracer->ForgetTraced();
+  // Only cracks of the cells below are asked about.
+  tracer->ForgetTraced(x0 - 1, y0 - 1, x1, y1);
   Contour contour;
   const std::size_t firstNew = rings.size();
   auto add = [&](bool traced) {
@@ -268,7 +269,7 @@ void OutlineTracer::State::SimplifyAndOrder() {
   if (!kept.empty()) simplifier.Prepare(kept, mask.width(), mask.height());
   for (std::size_t i = 0; i < rings.size(); ++i) {
     if (rings[i].dropped || rings[i].simplified) continue;
-    rings[i].path = simplifier.Simplify(keptIndex[i], 2.0 * settings.tolerancePixels);
+    rings[i].path = ToLocal(simplifier.Simplify(keptIndex[i], 2.0 * settings.tolerancePixels));
     rings[i].simplified = true;
   }
 
@@ -292,20 +293,21 @@ void OutlineTracer::State::SimplifyAndOrder() {
 
   paths.clear();
   for (int outer : outers) {
-    AppendPath(rings[outer].path);
+    paths.push_back(rings[outer].path);
     std::sort(holesOf[outer].begin(), holesOf[outer].end(), byStart);
-    for (int hole : holesOf[outer]) AppendPath(rings[hole].path);
+    for (int hole : holesOf[outer]) paths.push_back(rings[hole].path);
   }
   if (paths.empty()) paths.push_back(EmptyPictureOutline(mask.width(), settings.pixelsPerUnit));
 }
 
-void OutlineTracer::State::AppendPath(const std::vector<HalfPoint>& path) {
-  std::vector<Vec2>& out = paths.emplace_back();
+std::vector<Vec2> OutlineTracer::State::ToLocal(const std::vector<HalfPoint>& path) const {
+  std::vector<Vec2> out;
   out.reserve(path.size());
   const float scale = 1.0f / settings.pixelsPerUnit;
   for (HalfPoint p : path) {
     out.push_back({(0.5f * p.x - settings.pivot.x) * scale, (0.5f * p.y - settings.pivot.y) * scale});
   }
+  return out;
 }
 
 OutlineTracer::OutlineTracer() : state_(std::make_unique<State>()) {}

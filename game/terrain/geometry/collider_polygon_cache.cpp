@@ -1,9 +1,10 @@
 #include "game/terrain/geometry/collider_polygon_cache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/transform.h"
@@ -102,11 +103,21 @@ void ColliderPolygonCache::Rebuild(const bloom::PolygonCollider2D& collider) {
   if (offset != offset_) old.clear();
   offset_ = offset;
 
-  std::multimap<std::pair<std::size_t, std::pair<float, float>>, std::size_t> byStart;
-  for (std::size_t i = 0; i < old.size(); ++i) {
-    const auto& path = old[i]->path;
-    if (!path.empty()) byStart.insert({{path.size(), {path[0].x, path[0].y}}, i});
-  }
+  // Paths mostly come in the old order: the old path after the last one
+  // kept is tried first, the others by their size and first point.
+  auto keyOf = [](const std::vector<bloom::Vec2>& path) {
+    std::uint64_t x, y;
+    std::memcpy(&x, &path[0].x, sizeof(float));
+    std::memcpy(&y, &path[0].y, sizeof(float));
+    return (x << 32 | y) ^ (static_cast<std::uint64_t>(path.size()) * 0x9E3779B97F4A7C15ull);
+  };
+  std::unordered_multimap<std::uint64_t, std::size_t> byStart;
+  auto take = [&](std::size_t i, const std::vector<bloom::Vec2>& path) -> std::unique_ptr<Entry> {
+    if (i >= old.size() || !old[i] || old[i]->path != path) return nullptr;
+    std::unique_ptr<Entry> entry = std::move(old[i]);
+    entry->previous = i;
+    return entry;
+  };
   std::vector<Box> changed;
   bool testAll = false;
   std::size_t lastPrevious = 0;
@@ -116,15 +127,13 @@ void ColliderPolygonCache::Rebuild(const bloom::PolygonCollider2D& collider) {
     const auto& path = paths[i];
     std::unique_ptr<Entry> entry;
     if (!path.empty()) {
-      const auto [first, last] = byStart.equal_range({path.size(), {path[0].x, path[0].y}});
-      for (auto it = first; it != last; ++it) {
-        if (old[it->second] && old[it->second]->path == path) {
-          entry = std::move(old[it->second]);
-          entry->previous = it->second;
-          byStart.erase(it);
-          break;
-        }
+      entry = take(i == 0 ? 0 : lastPrevious + 1, path);
+      if (!entry && byStart.empty()) {
+        for (std::size_t k = 0; k < old.size(); ++k)
+          if (old[k] && !old[k]->path.empty()) byStart.insert({keyOf(old[k]->path), k});
       }
+      const auto [first, last] = byStart.equal_range(keyOf(path));
+      for (auto it = first; !entry && it != last; ++it) entry = take(it->second, path);
     }
     if (entry) {
       // Kept paths in another order meet other holes first.
