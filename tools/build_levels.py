@@ -30,7 +30,7 @@ sys.dont_write_bytecode = True  # keep the source folders free of caches
 sys.path.insert(0, HERE)
 
 from level_source import SourceError, parse  # noqa: E402
-from svgkit import point_in_ring, rings_cross  # noqa: E402
+from svgkit import chapter_palette, point_in_ring, rings_cross  # noqa: E402
 from terrain_art import RIM, VIEW, VIEW_PPU, Region, backdrop_svg, ground_svg, rock_svg  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(HERE), "content")
@@ -147,13 +147,14 @@ def build(level):
     water = [p for i, block in enumerate(level.water) for p in water_positions(block, f"{level.path}: water {i + 1}")]
     check_layout(level, region, water)
 
-    svg, centre, size = ground_svg(level.outlines, level.cavities, level.ppu, level.seed)
+    palette = chapter_palette(level.palette)
+    svg, centre, size = ground_svg(level.outlines, level.cavities, level.ppu, level.seed, palette)
     files[f"{art}/ground.svg"] = svg
     files[f"{art}/ground.sprite.json"] = dump(sprite_description(f"{art}/ground.svg", size, level.ppu))
     files[f"{prefabs}/Ground.json"] = dump(with_sprite(read_template("Level/Ground"), f"{art}/ground", "Ground"))
     shapes = [shape(f"Levels/Level{n}/Ground", *centre)]
 
-    svg, centre, size = backdrop_svg(level.outlines, level.seed + 1000)
+    svg, centre, size = backdrop_svg(level.outlines, level.seed + 1000, palette)
     files[f"{art}/backdrop.svg"] = svg
     files[f"{art}/backdrop.sprite.json"] = dump(sprite_description(f"{art}/backdrop.svg", size, VIEW_PPU))
     files[f"{prefabs}/Backdrop.json"] = dump(backdrop_template(f"{art}/backdrop"))
@@ -162,7 +163,7 @@ def build(level):
     rock_template = read_template("Level/Rock")
     for k, ring in enumerate(level.rocks, 1):
         try:
-            svg, centre, size = rock_svg(ring, level.ppu, level.seed * 100 + k)
+            svg, centre, size = rock_svg(ring, level.ppu, level.seed * 100 + k, palette)
         except ValueError as e:
             raise SourceError(f"{level.path}: rock {k}: {e}") from None
         files[f"{art}/rock{k}.svg"] = svg
@@ -180,6 +181,8 @@ def build(level):
         scale = ((x1 - x0) / LOSS_SIZE[0], (y1 - y0) / LOSS_SIZE[1])
         shapes.append(shape("Level/LossZone", (x0 + x1) / 2, (y0 + y1) / 2, scale))
         shapes.append(shape("Levels/LossZoneMark", (x0 + x1) / 2, (y0 + y1) / 2, scale))
+    if level.freezer:
+        shapes.append(shape("Level/Freezer", 0, 0))
     drop = WATER_PREFABS[level.water_kind]
     shapes += [{"prefabPath": drop, "position": [r4(x), r4(y), 0]} for x, y in water]
     files[f"Levels/Level{n}.json"] = level_json(shapes)
