@@ -8,6 +8,8 @@ For level N it writes, under content/:
   Art/Levels/LevelN/rockK.svg (+ .sprite.json)
   Prefabs/Levels/LevelN/Ground.json       the ground template (Prefabs/Level/Ground.json with this picture)
   Prefabs/Levels/LevelN/RockK.json        rock templates (Prefabs/Level/Rock.json with their pictures)
+  Prefabs/Levels/LevelN/ShapeK.json       curved grounds (spline shapes with the shared fill and edge
+                                          textures of tools/shape_art.py)
 
     tools/build_levels.py            build every level
     tools/build_levels.py 1 3        build levels 1 and 3
@@ -29,6 +31,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # keep the source folders free of caches
 sys.path.insert(0, HERE)
 
+import spline_ground  # noqa: E402
 from level_source import SourceError, parse  # noqa: E402
 from svgkit import chapter_palette, point_in_ring, rings_cross  # noqa: E402
 from terrain_art import RIM, VIEW, VIEW_PPU, Region, backdrop_svg, ground_svg, rock_svg  # noqa: E402
@@ -143,18 +146,17 @@ def build(level):
     art = f"Art/Levels/Level{n}"
     prefabs = f"Prefabs/Levels/Level{n}"
     files = {}
-    region = Region(level.outlines, level.cavities)
+    region = Region(ground_rings(level), level.cavities)
     water = [p for i, block in enumerate(level.water) for p in water_positions(block, f"{level.path}: water {i + 1}")]
     check_layout(level, region, water)
 
     palette = chapter_palette(level.palette)
-    svg, centre, size = ground_svg(level.outlines, level.cavities, level.ppu, level.seed, palette)
-    files[f"{art}/ground.svg"] = svg
-    files[f"{art}/ground.sprite.json"] = dump(sprite_description(f"{art}/ground.svg", size, level.ppu))
-    files[f"{prefabs}/Ground.json"] = dump(with_sprite(read_template("Level/Ground"), f"{art}/ground", "Ground"))
-    shapes = [shape(f"Levels/Level{n}/Ground", *centre)]
+    shapes = []
+    if level.outlines:
+        ground_files(level, files, shapes, palette)
+    curved_ground_files(level, files, shapes)
 
-    svg, centre, size = backdrop_svg(level.outlines, level.seed + 1000, palette)
+    svg, centre, size = backdrop_svg(ground_rings(level), level.seed + 1000, palette)
     files[f"{art}/backdrop.svg"] = svg
     files[f"{art}/backdrop.sprite.json"] = dump(sprite_description(f"{art}/backdrop.svg", size, VIEW_PPU))
     files[f"{prefabs}/Backdrop.json"] = dump(backdrop_template(f"{art}/backdrop"))
@@ -187,6 +189,36 @@ def build(level):
     shapes += [{"prefabPath": drop, "position": [r4(x), r4(y), 0]} for x, y in water]
     files[f"Levels/Level{n}.json"] = level_json(shapes)
     return files
+
+
+def ground_rings(level):
+    """Every solid outline of the level: drawn ground and curved ground."""
+    return level.outlines + [spline_ground.outline(points) for points in level.shapes]
+
+
+def ground_files(level, files, shapes, palette):
+    """The drawn ground's picture and template (shown on a mesh when the source says so)."""
+    n = level.number
+    art = f"Art/Levels/Level{n}"
+    svg, centre, size = ground_svg(level.outlines, level.cavities, level.ppu, level.seed, palette)
+    files[f"{art}/ground.svg"] = svg
+    files[f"{art}/ground.sprite.json"] = dump(sprite_description(f"{art}/ground.svg", size, level.ppu))
+    template = with_sprite(read_template("Level/Ground"), f"{art}/ground", "Ground")
+    if level.on_mesh:
+        template = spline_ground.on_mesh(template)
+    files[f"Prefabs/Levels/Level{n}/Ground.json"] = dump(template)
+    shapes.append(shape(f"Levels/Level{n}/Ground", *centre))
+
+
+def curved_ground_files(level, files, shapes):
+    """One template per `shape` line, placed at the centre of its points."""
+    n = level.number
+    ground = read_template("Level/Ground")
+    for k, points in enumerate(level.shapes, 1):
+        name = f"Shape{k}"
+        template = spline_ground.shape_template(name, points, level.ppu, ground, r4)
+        files[f"Prefabs/Levels/Level{n}/{name}.json"] = dump(template)
+        shapes.append(shape(f"Levels/Level{n}/{name}", *spline_ground.centre(points)))
 
 
 def generated_folders(n):

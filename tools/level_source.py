@@ -6,6 +6,9 @@
     seed 7                                 art seed (default: the level number)
     ground rect X0 Y0 X1 Y1 [round R]      an outline of the ground (several allowed)
     ground poly X,Y X,Y X,Y ...
+    shape X,Y X,Y* X,Y ...                 curved ground: a closed spline through the points,
+                                           smooth at each, a corner where marked with *
+    mesh                                   show the ground picture on a quad mesh
     cavity rect X0 Y0 X1 Y1 [round R]      a hole in the ground (air)
     cavity ellipse CX CY RX RY
     cavity poly X,Y X,Y ...
@@ -61,6 +64,8 @@ class LevelSource:
     ppu: int = 60
     seed: int = 0
     outlines: list = field(default_factory=list)  # rings, counter-clockwise not required
+    shapes: list = field(default_factory=list)  # spline grounds: [(x, y, corner), ...]
+    on_mesh: bool = False
     cavities: list = field(default_factory=list)
     rocks: list = field(default_factory=list)
     soils: list = field(default_factory=list)
@@ -132,6 +137,23 @@ def _shape(tokens, kinds, where):
     return ring
 
 
+def _spline_points(tokens, where):
+    """`X,Y` smooth points and `X,Y*` corners of a curved ground."""
+    points = []
+    for t in tokens:
+        corner = t.endswith("*")
+        parts = (t[:-1] if corner else t).split(",")
+        try:
+            if len(parts) != 2:
+                raise ValueError
+            points.append((float(parts[0]), float(parts[1]), corner))
+        except ValueError:
+            raise SourceError(f"{where}: a shape point is X,Y or X,Y* (a corner), got '{t}'") from None
+    if len(points) < 3:
+        raise SourceError(f"{where}: a shape needs at least 3 points")
+    return points
+
+
 def parse(text, number, path="<level>"):
     level = LevelSource(number=number, path=path, seed=number)
     for line_no, raw in enumerate(text.splitlines(), 1):
@@ -150,6 +172,12 @@ def parse(text, number, path="<level>"):
             level.seed = int(value)
         elif word == "ground":
             level.outlines.append(_shape(tokens, ["rect", "poly"], where))
+        elif word == "shape":
+            level.shapes.append(_spline_points(tokens, where))
+        elif word == "mesh":
+            if tokens:
+                raise SourceError(f"{where}: mesh takes no values")
+            level.on_mesh = True
         elif word == "cavity":
             level.cavities.append(_shape(tokens, ["rect", "ellipse", "poly"], where))
         elif word == "rock":
@@ -206,8 +234,8 @@ def parse(text, number, path="<level>"):
             level.freezer = True
         else:
             raise SourceError(f"{where}: unknown object '{word}'")
-    if not level.outlines:
-        raise SourceError(f"{path}: a level needs a ground outline")
+    if not level.outlines and not level.shapes:
+        raise SourceError(f"{path}: a level needs a ground outline or shape")
     if not level.trees or not level.soils:
         raise SourceError(f"{path}: a level needs at least one tree and one soil")
     if not level.water:

@@ -7,6 +7,11 @@
 //
 // Each timed iteration starts from the same state: a fresh ground object
 // whose first pass (untimed) drew the N prior erases.
+//
+// BM_CutPass/shape and BM_CutPass/mesh are the same cut on the same 1024 x
+// 1024 ground as the other two kinds of destructible: a spline shape
+// (rendered by its own buffer camera at every pass) and a picture shown on
+// a quad (the pass also copies the output into the render texture).
 
 #include <benchmark/benchmark.h>
 
@@ -22,13 +27,18 @@
 #include "engine/physics/physics_components.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/polygon_collider2d.h"
+#include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/render_module.h"
 #include "engine/render/render_registration.h"
+#include "engine/render/spline_shape.h"
+#include "engine/render/spline_shape_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "game/terrain/destruction2d.h"
+#include "game/terrain/destruction2d_buffer.h"
+#include "game/terrain/destruction2d_manager.h"
 #include "game/terrain/pass_history.h"
 #include "game/terrain/terrain_registration.h"
 
@@ -144,6 +154,52 @@ class CutScene {
     return d;
   }
 
+  // The other kinds, their output holding `erases` after an untimed full
+  // pass: a Mesh object on the same picture, or a square spline shape
+  // filled with it, one texel a pixel.
+  Destruction2D* NewMeshGround(const Erases& erases) {
+    bloom::GameObject* o = engine_.activeScene().CreateObject("Ground");
+    o->AddComponent<bloom::SpriteRenderer>()->SetSprite(sprite_);
+    o->AddComponent<bloom::PolygonCollider2D>();
+    auto* d = o->AddComponent<Destruction2D>();
+    d->textureType = Destruction2D::TextureType::Mesh;
+    d->eraseMeshes = erases.meshes;
+    Frame();  // the first pass of a mesh object shows the picture alone
+    DrawAllOnNextPass(*d);
+    Destruction2DManager::RequestBufferEvent(*d);
+    Frame();
+    return d;
+  }
+  Destruction2D* NewShapeGround(const Erases& erases) {
+    bloom::GameObject* o = engine_.activeScene().CreateObject("Ground");
+    const float h = kSide / kPixelsPerUnit / 2;
+    std::vector<bloom::SplinePoint> corners;
+    for (bloom::Vec2 p : {bloom::Vec2(-h, -h), bloom::Vec2(h, -h), bloom::Vec2(h, h), bloom::Vec2(-h, h)})
+      corners.push_back({.position = p, .corner = true});
+    o->AddComponent<bloom::SplineShapeController>()->points = corners;
+    auto* renderer = o->AddComponent<bloom::SplineShapeRenderer>();
+    renderer->fillTexture = sprite_->texture();
+    renderer->fillPixelsPerUnit = kPixelsPerUnit;
+    o->AddComponent<bloom::PolygonCollider2D>();
+    o->AddComponent<Destruction2D>()->textureType = Destruction2D::TextureType::SpriteShape;
+    Frame();
+    Destruction2D* d = nullptr;
+    engine_.activeScene().ForEachObject([&](bloom::GameObject& g) {
+      if (auto* found = g.GetComponent<Destruction2D>(); found && found->enabled()) d = found;
+    });
+    d->eraseMeshes = erases.meshes;
+    DrawAllOnNextPass(*d);
+    d->buffer()->renderCamera->SetEnabled(true);
+    Frame();
+    return d;
+  }
+  // Removes a ground of any kind, with a spline shape's own buffer.
+  void RemoveGround(Destruction2D* d) {
+    Destruction2DBuffer* own = d->buffer();
+    bloom::DestroyImmediate(&d->gameObject());
+    if (own) bloom::DestroyImmediate(&own->gameObject());
+  }
+
   void Frame() { engine_.Frame(kFrame); }
   // The rendering of a frame: where the passes run.
   void Render() { render_->Render(); }
@@ -152,6 +208,9 @@ class CutScene {
   bloom::Engine engine_;
   bloom::RenderModule* render_ = nullptr;
   std::shared_ptr<bloom::Sprite> sprite_;
+
+  // A modifier flag without a modifier: the next pass redraws everything.
+  static void DrawAllOnNextPass(Destruction2D& d) { d.modifiersAdded = true; }
 };
 
 void CutPass(benchmark::State& state, bool incremental, bool shade) {
@@ -182,6 +241,34 @@ void BM_CutPassFull(benchmark::State& state) { CutPass(state, false, false); }
 void BM_CutPassShade(benchmark::State& state) { CutPass(state, true, true); }
 void BM_CutPassFullShade(benchmark::State& state) { CutPass(state, false, true); }
 
+enum class OtherKind { Mesh, Shape };
+
+void CutPassOtherKind(benchmark::State& state, OtherKind kind) {
+  CutScene scene;
+  const auto prior = scene.PriorErases(static_cast<int>(state.range(0)), false);
+  Strokes cuts(99);
+  std::size_t partial = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Destruction2D* d = kind == OtherKind::Mesh ? scene.NewMeshGround(prior) : scene.NewShapeGround(prior);
+    const std::size_t partialBefore = d->passHistory().partialPasses();
+    Polygon2D cut = cuts.Next();
+    state.ResumeTiming();
+    d->DestroyByPolygon(cut);
+    scene.Render();
+    state.PauseTiming();
+    partial += d->passHistory().partialPasses() - partialBefore;
+    scene.RemoveGround(d);
+    scene.Frame();
+    state.ResumeTiming();
+  }
+  state.counters["drawnOver"] =
+      benchmark::Counter(static_cast<double>(partial), benchmark::Counter::kAvgIterations);
+}
+
+void BM_CutPassMesh(benchmark::State& state) { CutPassOtherKind(state, OtherKind::Mesh); }
+void BM_CutPassShape(benchmark::State& state) { CutPassOtherKind(state, OtherKind::Shape); }
+
 BENCHMARK(BM_CutPass)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_CutPassFull)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
 // Registered by name, to read BM_CutPass/shade/500 and so on.
@@ -195,6 +282,16 @@ BENCHMARK(BM_CutPassFull)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisec
     benchmark::RegisterBenchmark("BM_CutPassFull/shade", BM_CutPassFullShade)
         ->Arg(0)
         ->Arg(100)
+        ->Arg(500)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(30),
+    benchmark::RegisterBenchmark("BM_CutPass/mesh", BM_CutPassMesh)
+        ->Arg(0)
+        ->Arg(500)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(30),
+    benchmark::RegisterBenchmark("BM_CutPass/shape", BM_CutPassShape)
+        ->Arg(0)
         ->Arg(500)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(30),

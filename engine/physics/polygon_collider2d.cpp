@@ -7,6 +7,7 @@
 #include "engine/physics/convex_decomposition.h"
 #include "engine/physics/shape_builder.h"
 #include "engine/physics/sprite_tracing.h"
+#include "engine/render/spline_shape.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace bloom {
@@ -47,8 +48,15 @@ void PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
 bool PolygonCollider2D::TraceSpriteIfNoPaths() {
   if (!paths_.empty()) return false;
   const auto* renderer = gameObject().GetComponent<SpriteRenderer>();
-  if (!renderer || !renderer->sprite()) return false;
-  paths_ = TraceSpriteOutlines(*renderer->sprite());
+  const auto* shape = gameObject().GetComponent<SplineShapeController>();
+  if (renderer && renderer->sprite()) {
+    paths_ = TraceSpriteOutlines(*renderer->sprite());
+  } else if (shape && !shape->Outline().empty()) {
+    // A spline shape's collider is its outline.
+    paths_ = {shape->Outline()};
+  } else {
+    return false;
+  }
   piecesValid_ = false;
   MarkShapeChanged();
   return true;

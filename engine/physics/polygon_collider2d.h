@@ -3,7 +3,8 @@
 // holes, in any orientation (a path inside an odd number of others is a
 // hole). The region is solid from every side. Added to an object that shows
 // a sprite, the collider traces its paths from the sprite's opaque pixels at
-// once; paths given by content ("paths") or set by code win over tracing.
+// once; on an object with a spline shape (and no sprite) it takes the
+// shape's outline. Paths given by content ("paths") or set by code win.
 //
 // Bounds, so that content cannot make the physics world blow up in time or
 // memory: at most `kMaxPaths` paths (later ones are dropped; SetPathCount
@@ -32,8 +33,9 @@ class PolygonCollider2D : public Collider2D {
   void SetPath(int index, std::vector<Vec2> points);
   const std::vector<std::vector<Vec2>>& paths() const { return paths_; }
 
-  // Traces the paths from the sprite on the object's SpriteRenderer, unless
-  // the collider already has paths. True when it traced.
+  // Traces the paths from the sprite on the object's SpriteRenderer (or
+  // takes its spline shape's outline), unless the collider already has
+  // paths. True when it did.
   bool TraceSpriteIfNoPaths();
 
   void Reflect(Reflector& r) override;

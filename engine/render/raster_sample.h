@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/render/raster.h"
 #include "engine/render/raster_plane.h"
@@ -179,6 +180,10 @@ class TextureSampler {
   // with wrap-around as the rasterizer steps its attributes.
   void Run(std::uint64_t u, std::uint64_t v, std::uint64_t du, std::uint64_t dv, int count,
            Rgba8* out) const {
+    if constexpr (kWrap == TextureWrap::Repeat) {
+      RunAcrossTiles(u, v, du, dv, count, out);
+      return;
+    }
     const StepRange inU = StepsInside(ReadFrom(u), static_cast<std::int64_t>(du), count, Limit(width_));
     // Along a row of constant v the rows read are found (and wrapped) once.
     const StepRange inV =
@@ -215,6 +220,52 @@ class TextureSampler {
   }
   static unsigned Fraction(std::uint64_t s) {
     return static_cast<unsigned>((s - kOffset) >> (kAttributeFractionBits - 8)) & 255u;
+  }
+
+  // A row over a repeating texture: the stretches between texture borders
+  // are read without wrapping, each start moved back into the texture by
+  // whole periods (which reads the same texels with the same weights); a
+  // sample that reads across a border is taken on its own.
+  void RunAcrossTiles(std::uint64_t u, std::uint64_t v, std::uint64_t du, std::uint64_t dv, int count,
+                      Rgba8* out) const {
+    int k = 0;
+    while (k < count) {
+      u = IntoPeriod(u, width_);
+      const bool rowsWrap = dv != 0;
+      if (rowsWrap) v = IntoPeriod(v, height_);
+      std::int64_t n = StepsBeforeBorder(u, du, width_);
+      if (rowsWrap) n = std::min(n, StepsBeforeBorder(v, dv, height_));
+      n = std::min<std::int64_t>(n, count - k);
+      if (n > 0) {
+        RunInside(u, v, du, dv, static_cast<int>(n), out + k);
+        u += du * static_cast<std::uint64_t>(n);
+        v += dv * static_cast<std::uint64_t>(n);
+        k += static_cast<int>(n);
+      }
+      if (k < count) {
+        out[k++] = (*this)(static_cast<std::int64_t>(u), static_cast<std::int64_t>(v));
+        u += du;
+        v += dv;
+      }
+    }
+  }
+
+  // s moved by whole periods of `size` texels so that its first read lies in [0, period).
+  static std::uint64_t IntoPeriod(std::uint64_t s, std::int64_t size) {
+    const std::int64_t period = size << kAttributeFractionBits;
+    std::int64_t from = static_cast<std::int64_t>(s - kOffset) % period;
+    if (from < 0) from += period;
+    return static_cast<std::uint64_t>(from) + kOffset;
+  }
+  // How many samples from s (its first read inside the texture) on read
+  // only texels inside, stepping by step.
+  static std::int64_t StepsBeforeBorder(std::uint64_t s, std::uint64_t step, std::int64_t size) {
+    const std::int64_t from = static_cast<std::int64_t>(s - kOffset), limit = Limit(size);
+    const std::int64_t d = static_cast<std::int64_t>(step);
+    if (from >= limit) return 0;
+    if (d == 0) return std::numeric_limits<std::int64_t>::max();
+    if (d > 0) return (limit - from + d - 1) / d;
+    return from / -d + 1;
   }
 
   const Rgba8* RowAt(std::int64_t y) const { return texels_ + WrapTexel<kWrap>(y, height_) * width_; }

@@ -16,6 +16,8 @@
 #include "engine/render/image_io.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/spline_shape.h"
+#include "engine/render/spline_shape_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
@@ -216,6 +218,8 @@ void RegisterRenderComponents() {
   registry.Register<SpriteRenderer>("SpriteRenderer");
   registry.Register<MeshFilter>("MeshFilter");
   registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<SplineShapeController>("SplineShapeController");
+  registry.Register<SplineShapeRenderer>("SplineShapeRenderer");
 }
 
 }  // namespace bloom

@@ -25,7 +25,8 @@
 namespace bloom {
 
 void RegisterRenderResources();
-// "Camera", "SpriteRenderer", "MeshFilter", "MeshRenderer".
+// "Camera", "SpriteRenderer", "MeshFilter", "MeshRenderer", "SplineShapeController",
+// "SplineShapeRenderer".
 void RegisterRenderComponents();
 
 }  // namespace bloom

@@ -8,14 +8,17 @@
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/physics/collider2d.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/terrain/destruction2d_buffer.h"
 #include "game/terrain/destruction2d_manager.h"
 #include "game/terrain/geometry/math2d.h"
 #include "game/terrain/geometry/polygon2d_colliders.h"
 #include "game/terrain/pass_history.h"
+#include "game/terrain/sprite_shape_buffer.h"
 
 namespace game {
 namespace {
@@ -222,27 +225,26 @@ void Destruction2D::AddModifier(std::shared_ptr<bloom::Texture> texture, bloom::
 void Destruction2D::RequestPass() {
   // Before the set-up the first pass is still to be requested; what was
   // queued waits for the pass after it.
-  if (setUp_ == SetUpState::Ready) Destruction2DManager::RequestBufferEvent(*this);
+  if (setUp_ != SetUpState::Ready) return;
+  if (textureType != TextureType::SpriteShape) {
+    Destruction2DManager::RequestBufferEvent(*this);
+    return;
+  }
+  // A spline shape's own buffer is always bound: its camera only has to run.
+  if (Destruction2DBuffer* own = buffer_.get()) {
+    if (bloom::Camera* camera = own->renderCamera.get()) camera->SetEnabled(true);
+    if (own->spriteShapeBufferObject) own->spriteShapeBufferObject->PrepareCamera();
+  }
 }
 
 // ---- set-up ----------------------------------------------------------------
 
 void Destruction2D::Start() {
   Destruction2DManager::Initialize();
-  switch (textureType) {
-    case TextureType::Sprite:
-      SetUpSprite();
-      return;
-    case TextureType::Mesh:
-      bloom::log::Error("Destruction2D: texture type Mesh is not available; '" + gameObject().name() +
-                        "' stays as it is");
-      break;
-    case TextureType::SpriteShape:
-      bloom::log::Error("Destruction2D: texture type SpriteShape is not available; '" + gameObject().name() +
-                        "' stays as it is");
-      break;
-  }
-  setUp_ = SetUpState::Unavailable;
+  if (textureType == TextureType::SpriteShape)
+    StartSpriteShape();
+  else
+    SetUpSprite();
 }
 
 void Destruction2D::SetUpSprite() {
@@ -275,6 +277,13 @@ void Destruction2D::SetUpSprite() {
   }
   renderTexture = std::make_shared<bloom::RenderTexture>(width, height, true);
   outputTexture = std::make_shared<bloom::Texture>(width, height);
+  if (textureType == TextureType::Mesh) {
+    // The mesh kind's first pass puts the picture on a quad instead.
+    outputMaterial = std::make_shared<bloom::Material>("Sprites/Default");
+    outputMaterial->mainTexture = originalSprite->texture();
+    bloom::Engine::Current().Destroy(renderer);
+    spriteRenderer.reset();
+  }
   setUp_ = SetUpState::Ready;
   Destruction2DManager::RequestBufferEvent(*this);
 }

@@ -92,6 +92,8 @@ class Destruction2D : public bloom::Component {
   std::shared_ptr<bloom::RenderTexture> renderTexture;
   bloom::Handle<bloom::SpriteRenderer> spriteRenderer;
   std::shared_ptr<bloom::Sprite> outputSprite;
+  // Mesh objects: shows the picture on the object's quad.
+  std::shared_ptr<bloom::Material> outputMaterial;
   std::shared_ptr<bloom::Texture> outputTexture;
   std::shared_ptr<bloom::Sprite> originalSprite;
   std::shared_ptr<bloom::Material> originalSpriteMaterial;
@@ -113,6 +115,9 @@ class Destruction2D : public bloom::Component {
   // redraws keep (none: every pixel).
   std::shared_ptr<const IslandMask> islandMask;
   float pixelsPerUnit = 100;
+  // Marks the display copy made for a spline-shaped object: its own set-up
+  // does nothing.
+  bool init = false;
   std::vector<Polygon2D> anchorPolygons;
   std::vector<bloom::Handle<bloom::Collider2D>> anchorColliders;
 
@@ -160,6 +165,9 @@ class Destruction2D : public bloom::Component {
   static bool CopyComponent(bloom::Component& script, bloom::GameObject& gObject,
                             bloom::GameObject& copyObject);
 
+  // A spline shape's own buffer (none for the two other texture types).
+  Destruction2DBuffer* buffer() const { return buffer_.get(); }
+
   // Redraw bookkeeping of the buffers (what the current output already holds).
   PassHistory& passHistory() { return *passHistory_; }
 
@@ -175,6 +183,9 @@ class Destruction2D : public bloom::Component {
   enum class Overlap { Miss, Touch, Cover };
 
   void SetUpSprite();
+  // A spline shape becomes its own buffer; a new display object takes over
+  // this component (as a copy) and shows the read-back as a sprite.
+  void StartSpriteShape();
   Overlap TestOverlap(const Polygon2D& polygon, bool withCoverTest) const;
   void RequestPass();
   bloom::PolygonCollider2D& ReplaceCollider(bloom::PolygonCollider2D& old);
@@ -182,6 +193,8 @@ class Destruction2D : public bloom::Component {
   void Split(const PolygonList& pieces, const bloom::PolygonCollider2D& collider);
 
   SetUpState setUp_ = SetUpState::Pending;
+  // A spline shape's own render buffer, bound to it for its whole life.
+  bloom::Handle<Destruction2DBuffer> buffer_;
   std::vector<Destruction2DEventFunction> destructionAnchorEvent_;
   std::unique_ptr<PassHistory> passHistory_;
 };

@@ -8,7 +8,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "game/terrain/destruction2d.h"
+#include "game/terrain/mesh_buffer.h"
 #include "game/terrain/sprite_buffer.h"
+#include "game/terrain/sprite_shape_buffer.h"
 
 namespace game {
 namespace {
@@ -36,11 +38,14 @@ void Destruction2DBuffer::Reflect(bloom::Reflector& r) { r("idleTime", idleTime)
 void Destruction2DBuffer::Init(bloom::Camera& camera) {
   renderCamera = &camera;
   spriteBufferObject = std::make_unique<SpriteBuffer>(renderCamera);
+  meshBufferObject = std::make_unique<MeshBuffer>(renderCamera);
+  spriteShapeBufferObject = std::make_unique<SpriteShapeBuffer>(renderCamera);
 }
 
 void Destruction2DBuffer::Set(Destruction2D& d) {
   destructible = &d;
   if (spriteBufferObject) spriteBufferObject->destructible = &d;
+  if (meshBufferObject) meshBufferObject->destructible = &d;
   bloom::Camera* camera = renderCamera.get();
   if (!camera) return;
   camera->SetEnabled(true);
@@ -50,27 +55,48 @@ void Destruction2DBuffer::Set(Destruction2D& d) {
                              d.transform().localScale().x;
 }
 
-void Destruction2DBuffer::OnCameraRendered(bloom::Component& camera) {
+void Destruction2DBuffer::BindOwn(Destruction2D& d) {
+  destructible = &d;
+  retires = false;
+  if (spriteBufferObject) spriteBufferObject->destructible = &d;
+  if (meshBufferObject) meshBufferObject->destructible = &d;
+  if (spriteShapeBufferObject) spriteShapeBufferObject->destructible = &d;
+}
+
+void Destruction2DBuffer::OnCameraRendered(bloom::Component& camera) { RunPassAfter(camera); }
+
+void Destruction2DBuffer::RunPassAfter(bloom::Component& camera) {
   bloom::Camera* own = renderCamera.get();
   if (&camera != own) return;
+  bool keepsBinding = !retires;
   if (Destruction2D* d = destructible.get()) {
     switch (d->textureType) {
       case Destruction2D::TextureType::Sprite:
         spriteBufferObject->Pass();
         break;
       case Destruction2D::TextureType::Mesh:
+        meshBufferObject->Pass();
+        break;
       case Destruction2D::TextureType::SpriteShape:
-        // Never bound: their set-up stops before asking for a pass.
+        spriteShapeBufferObject->Pass();
+        keepsBinding = true;
         break;
     }
   }
   own->SetEnabled(false);
-  Release();
+  if (!keepsBinding) Release();
+}
+
+void BufferCameraHook::OnCameraRendered(bloom::Component& camera) {
+  bloom::GameObject* parent = gameObject().parent();
+  if (!parent) return;
+  if (auto* buffer = parent->GetComponent<Destruction2DBuffer>()) buffer->RunPassAfter(camera);
 }
 
 void Destruction2DBuffer::Release() {
   destructible.reset();
   if (spriteBufferObject) spriteBufferObject->destructible.reset();
+  if (meshBufferObject) meshBufferObject->destructible.reset();
   timer.Reset();
   if (bloom::Camera* camera = renderCamera.get()) {
     camera->targetTexture = nullptr;
@@ -79,7 +105,7 @@ void Destruction2DBuffer::Release() {
 }
 
 void Destruction2DBuffer::Update() {
-  if (!destructible && timer.Get() > idleTime) bloom::Destroy(&gameObject());
+  if (retires && !destructible && timer.Get() > idleTime) bloom::Destroy(&gameObject());
 }
 
 }  // namespace game

@@ -18,7 +18,9 @@ class Camera;
 namespace game {
 
 class Destruction2D;
+class MeshBuffer;
 class SpriteBuffer;
+class SpriteShapeBuffer;
 
 class Destruction2DBuffer : public bloom::Component {
  public:
@@ -39,11 +41,21 @@ class Destruction2DBuffer : public bloom::Component {
   // removed buffer's slot is given to the next new one, so positions stay
   // small however many buffers a long run makes.
   int slot = 0;
+  // Off for a spline shape's own buffer, which stays for the program's
+  // life even when its object is gone.
+  bool retires = true;
+  // The kinds, picked by the bound object's texture type.
   std::unique_ptr<SpriteBuffer> spriteBufferObject;
+  std::unique_ptr<MeshBuffer> meshBufferObject;
+  std::unique_ptr<SpriteShapeBuffer> spriteShapeBufferObject;
 
   void Init(bloom::Camera& camera);
   // Binds the object and arms the camera on its render texture.
   void Set(Destruction2D& destructible);
+  // Binds a spline shape's own buffer to its display object for good.
+  void BindOwn(Destruction2D& destructible);
+  // Runs the bound object's pass when `camera` is this buffer's camera.
+  void RunPassAfter(bloom::Component& camera);
 
   void Update() override;
   void OnCameraRendered(bloom::Component& camera) override;
@@ -54,6 +66,13 @@ class Destruction2DBuffer : public bloom::Component {
   void Release();
 
   static inline int count_ = 0;
+};
+
+// On a camera object that is a child of its buffer (a spline shape's own
+// buffer): hands the camera's after-render hook to the buffer.
+class BufferCameraHook : public bloom::Component {
+ public:
+  void OnCameraRendered(bloom::Component& camera) override;
 };
 
 }  // namespace game

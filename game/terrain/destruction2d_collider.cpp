@@ -123,6 +123,11 @@ bool Destruction2D::FullyErased(const bloom::PolygonCollider2D& collider) const 
 void Destruction2D::Split(const PolygonList& pieces, const bloom::PolygonCollider2D& collider) {
   bloom::GameObject& self = gameObject();
   const std::shared_ptr<bloom::Sprite> shown = spriteRenderer ? spriteRenderer->sprite() : nullptr;
+  if (textureType == TextureType::Mesh) {
+    // Pieces are sprite objects; a picture on a quad has no sprite to give them.
+    bloom::log::Warning("Destruction2D: '" + self.name() + "' is shown on a mesh and is not split");
+    return;
+  }
   // The islands are found on the picture the collider was traced from; each
   // piece's redraws must be able to keep them, pixel for pixel.
   if (!shown || !shown->texture() || !renderTexture || shown->texture()->width() != renderTexture->width() ||

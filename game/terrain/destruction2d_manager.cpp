@@ -76,6 +76,25 @@ Destruction2DBuffer& Destruction2DManager::CreateBuffer() {
   return buffer;
 }
 
+Destruction2DBuffer& Destruction2DManager::CreateCustomBuffer(bloom::GameObject& object) {
+  Initialize();
+  const int slot = FreeSlot();
+  const bloom::Vec3 place{kBufferSpacing * static_cast<float>(slot), 0, kBufferDepth};
+  object.SetParent(&instance_->gameObject());
+  object.transform().SetPosition(place);
+  bloom::GameObject* cameraObject = object.scene().CreateObject("Buffer Camera", &object);
+  cameraObject->transform().SetPosition(place);
+  Destruction2DBuffer& buffer = SetupBuffer(object);
+  buffer.slot = slot;
+  buffer.retires = false;
+  bloom::Camera& camera = SetupCamera(*cameraObject);
+  // The camera is not on the buffer's object: its after-render hook is
+  // handed over from the child.
+  cameraObject->AddComponent<BufferCameraHook>();
+  buffer.Init(camera);
+  return buffer;
+}
+
 Destruction2DBuffer& Destruction2DManager::SetupBuffer(bloom::GameObject& object) {
   auto* buffer = object.AddComponent<Destruction2DBuffer>();
   buffer->idleTime = instance_ ? instance_->bufferMaxIdle : buffer->idleTime;

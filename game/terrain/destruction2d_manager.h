@@ -34,6 +34,10 @@ class Destruction2DManager : public bloom::Component {
   // A new pooled buffer: "Buffer (count + 1)" under the manager, at
   // (200 x slot, 0, -1000) in the lowest pool slot no existing buffer holds.
   static Destruction2DBuffer& CreateBuffer();
+  // Turns `object` (a spline shape) into a buffer of its own: under the
+  // manager, in the next free pool slot, its camera on a child named
+  // "Buffer Camera". Such a buffer is never released or removed.
+  static Destruction2DBuffer& CreateCustomBuffer(bloom::GameObject& object);
   static Destruction2DBuffer& SetupBuffer(bloom::GameObject& object);
   // An orthographic camera for drawing into a render texture, switched off.
   static bloom::Camera& SetupCamera(bloom::GameObject& object);

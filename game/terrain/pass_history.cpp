@@ -59,12 +59,24 @@ void PassHistory::RecordPartialOutput(const bloom::Texture& output, std::size_t 
   ++partialPasses_;
 }
 
-std::optional<std::vector<std::vector<bloom::Vec2>>> PassHistory::TraceOutput(
-    const Destruction2D& destructible) {
+std::optional<PassHistory::ShownPicture> PassHistory::PictureOnShow(const Destruction2D& destructible) const {
+  const std::shared_ptr<bloom::Texture>& output = destructible.outputTexture;
+  if (destructible.textureType == Destruction2D::TextureType::Mesh) {
+    // The quad spans the output texture, centred, at the object's pixels per unit.
+    if (!destructible.initialized || !output) return std::nullopt;
+    return ShownPicture{destructible.pixelsPerUnit,
+                        {static_cast<float>(output->width()) / 2, static_cast<float>(output->height()) / 2}};
+  }
   if (!incremental || !destructible.spriteRenderer) return std::nullopt;
   const std::shared_ptr<bloom::Sprite>& sprite = destructible.spriteRenderer->sprite();
-  if (!sprite || sprite != destructible.outputSprite || sprite->texture() != destructible.outputTexture)
-    return std::nullopt;
+  if (!sprite || sprite != destructible.outputSprite || sprite->texture() != output) return std::nullopt;
+  return ShownPicture{sprite->pixelsPerUnit(), sprite->pivotPixels()};
+}
+
+std::optional<std::vector<std::vector<bloom::Vec2>>> PassHistory::TraceOutput(
+    const Destruction2D& destructible) {
+  const std::optional<ShownPicture> shown = PictureOnShow(destructible);
+  if (!shown) return std::nullopt;
   const bloom::Texture& output = *destructible.outputTexture;
   bloom::RgbaView view;
   view.rgba = output.pixels();
@@ -72,9 +84,10 @@ std::optional<std::vector<std::vector<bloom::Vec2>>> PassHistory::TraceOutput(
   view.height = output.height();
   view.strideBytes = output.width() * 4;
 
-  const bool sameSettings =
-      tracedPixelsPerUnit_ == sprite->pixelsPerUnit() && tracedPivot_ == sprite->pivotPixels();
-  if (chainValid_ && &output == output_ && chainEnd_ == output.version() && sameSettings) {
+  const bool sameSettings = tracedPixelsPerUnit_ == shown->pixelsPerUnit && tracedPivot_ == shown->pivot;
+  // Without the incremental path a quad's outline is still traced here:
+  // the engine traces sprites only.
+  if (incremental && chainValid_ && &output == output_ && chainEnd_ == output.version() && sameSettings) {
     if (!untraced_.empty()) {
       tracer_->Retrace(view, {untraced_.x, untraced_.y, untraced_.width, untraced_.height});
       ++partialTraces_;
@@ -82,15 +95,15 @@ std::optional<std::vector<std::vector<bloom::Vec2>>> PassHistory::TraceOutput(
   } else {
     // The settings a traced polygon collider uses for a sprite.
     bloom::OutlineTraceSettings settings;
-    settings.pixelsPerUnit = sprite->pixelsPerUnit();
-    settings.pivot = sprite->pivotPixels();
+    settings.pixelsPerUnit = shown->pixelsPerUnit;
+    settings.pivot = shown->pivot;
     tracer_->Trace(view, settings);
   }
   chainValid_ = true;
   chainEnd_ = output.version();
   untraced_ = {};
-  tracedPixelsPerUnit_ = sprite->pixelsPerUnit();
-  tracedPivot_ = sprite->pivotPixels();
+  tracedPixelsPerUnit_ = shown->pixelsPerUnit;
+  tracedPivot_ = shown->pivot;
   return tracer_->paths();
 }
 

@@ -63,13 +63,21 @@ class PassHistory {
   // Collider traces that looked only at the changed pixels.
   std::size_t partialTraces() const { return partialTraces_; }
 
-  // The outline paths of the sprite the object shows, traced again only
-  // where the output changed since the last call; none when that sprite is
-  // not the object's output (or incremental is off) and the engine's own
-  // full trace has to serve.
+  // The outline paths of the sprite the object shows (or of the output on
+  // a mesh object's quad), traced again only where the output changed since
+  // the last call; none when that sprite is not the object's output (or
+  // incremental is off) and the engine's own full trace of the sprite has
+  // to serve. A quad's outline is always traced here, in full when
+  // incremental is off.
   std::optional<std::vector<std::vector<bloom::Vec2>>> TraceOutput(const Destruction2D& destructible);
 
  private:
+  // What a traced collider needs of the picture on show.
+  struct ShownPicture {
+    float pixelsPerUnit;
+    bloom::Vec2 pivot;  // pixels
+  };
+  std::optional<ShownPicture> PictureOnShow(const Destruction2D& destructible) const;
   bool OutputIntact(const bloom::Texture& output) const;
   // New bands can be stamped with what the last full redraw prepared.
   static bool ShadeReady(const Destruction2D& destructible);

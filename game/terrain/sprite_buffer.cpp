@@ -142,7 +142,7 @@ void SpriteBuffer::Redraw(Destruction2D& d) {
 }
 
 void SpriteBuffer::Initialize(Destruction2D& d) {
-  DrawSelf();
+  if (drawsPicture_) DrawSelf();
   DrawModifiers(d);
   PrepareEdgeShade(d);
   // The other pieces of a split: no cut of this piece's, so no band.
@@ -157,7 +157,7 @@ void SpriteBuffer::Initialize(Destruction2D& d) {
 }
 
 void SpriteBuffer::FullRedraw(Destruction2D& d) {
-  DrawSelf();
+  if (drawsPicture_) DrawSelf();
   DrawModifiers(d);
   PrepareEdgeShade(d);
   MakeNewEraseMeshes(d);

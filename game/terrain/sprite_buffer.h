@@ -9,6 +9,9 @@
 // cost that does not grow with the object's history. A split piece keeps
 // only the pixels of its own islands on both paths.
 //
+// The mesh and spline-shape kinds reuse these steps (mesh_buffer.h,
+// sprite_shape_buffer.h).
+//
 // Everything is drawn in the buffer camera's own frame, never through world
 // space: the pixels of a pass do not depend on where the camera stands.
 
@@ -24,7 +27,11 @@ class SpriteBuffer : public BufferBase {
   // The pass, called with the camera's target current.
   void Pass();
 
- private:
+ protected:
+  // Off for a spline shape: its buffer camera has just rendered the shape
+  // into the target, which stands for the untouched picture.
+  bool drawsPicture_ = true;
+
   void Redraw(Destruction2D& destructible);
   void Initialize(Destruction2D& destructible);
   void FullRedraw(Destruction2D& destructible);

@@ -153,6 +153,43 @@ class BuildTest(unittest.TestCase):
         self.assertNotEqual(reseeded["Art/Levels/Level7/ground.svg"], self.files["Art/Levels/Level7/ground.svg"])
 
 
+class CurvedAndMeshGroundTest(unittest.TestCase):
+    # A bowl of curved ground over a drawn valley floor.
+    CURVED = """\
+shape -4.6,-1* 4.6,-1* 4.6,6* 0,2.5 -4.6,6*
+ground poly -4.6,-8 4.6,-8 4.6,-5 -4.6,-5
+soil 0 -4.7
+tree 0 -4.5
+water 10 in -0.8 3.6 0.8 4.6
+"""
+
+    def test_a_shape_line_builds_a_spline_shape_template_centred_on_its_points(self):
+        files = build_levels.build(parse(self.CURVED, 7, "level7.txt"))
+        template = json.loads(files["Prefabs/Levels/Level7/Shape1.json"])
+        kinds = [c["type"] for c in template["components"]]
+        self.assertEqual(kinds, ["SplineShapeController", "SplineShapeRenderer", "PolygonCollider2D",
+                                 "Destruction2D"])
+        points = template["components"][0]["points"]
+        self.assertEqual(points[0], {"position": [-4.6, -3.5], "corner": True})
+        self.assertEqual(points[3], {"position": [0.0, 0.0]})  # smooth: no corner mark
+        self.assertEqual(template["components"][3]["textureType"], 2)
+        placed = [s for s in json.loads(files["Levels/Level7.json"])["levelShapes"]
+                  if s["prefabPath"] == "Levels/Level7/Shape1"]
+        self.assertEqual(placed[0]["position"][:2], [0.0, 2.5])
+
+    def test_bad_shape_lines_are_refused_naming_the_line(self):
+        for line in ["shape 0,0 1,0", "shape 0,0 1,0 1,x", "shape 0,0 1,0 1,1**", "mesh yes"]:
+            with self.assertRaises(SourceError) as caught:
+                parse(GOOD + line + "\n", 7, "level7.txt")
+            self.assertIn("level7.txt:10", str(caught.exception), line)
+
+    def test_the_mesh_flag_shows_the_drawn_ground_on_a_quad(self):
+        files = build_levels.build(parse(GOOD + "mesh\n", 7, "level7.txt"))
+        ground = json.loads(files["Prefabs/Levels/Level7/Ground.json"])
+        d = next(c for c in ground["components"] if c["type"] == "Destruction2D")
+        self.assertEqual(d["textureType"], 1)
+
+
 
 class SweepTest(unittest.TestCase):
     def test_the_intent_line_is_read(self):

@@ -258,23 +258,6 @@ TEST_F(RequestTest, ModifiersStoreLocalSizeAndDegreesAndPaintOnEveryPass) {
   EXPECT_FALSE(d->modifiersAdded);
 }
 
-TEST_F(RequestTest, KindsNotAvailableYetLogAndStayAsTheyAre) {
-  for (Destruction2D::TextureType type :
-       {Destruction2D::TextureType::Mesh, Destruction2D::TextureType::SpriteShape}) {
-    bloom::LogCapture log;
-    Destruction2D* d = Destructible("Other kind", SolidPicture(50));
-    d->textureType = type;
-    Frames(1);
-    EXPECT_EQ(log.Count(bloom::LogLevel::Error, "Destruction2D: texture type"), 1);
-    d->DestroyByPolygon(Box(-0.1, -0.1, 0.1, 0.1));
-    d->DestroyByPolygon(Box(-2, -2, 2, 2));
-    Frames(1);
-    EXPECT_TRUE(d->eraseEvents.empty());
-    EXPECT_FALSE(d->initialized);
-    EXPECT_TRUE(d->gameObject().alive());
-  }
-}
-
 TEST_F(RequestTest, AMissingSpriteRendererIsLoggedAndStopsTheSetUp) {
   bloom::LogCapture log;
   bloom::GameObject* object = scene().CreateObject("No picture");
