@@ -216,7 +216,7 @@ def curved_ground_files(level, files, shapes):
     ground = read_template("Level/Ground")
     for k, points in enumerate(level.shapes, 1):
         name = f"Shape{k}"
-        template = spline_ground.shape_template(name, points, level.ppu, ground, r4)
+        template = spline_ground.shape_template(name, points, level.ppu, ground, r4, level.palette)
         files[f"Prefabs/Levels/Level{n}/{name}.json"] = dump(template)
         shapes.append(shape(f"Levels/Level{n}/{name}", *spline_ground.centre(points)))
 

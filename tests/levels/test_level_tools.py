@@ -177,6 +177,14 @@ water 10 in -0.8 3.6 0.8 4.6
                   if s["prefabPath"] == "Levels/Level7/Shape1"]
         self.assertEqual(placed[0]["position"][:2], [0.0, 2.5])
 
+    def test_curved_ground_takes_the_textures_of_the_level_palette(self):
+        for palette, suffix in [("meadow", ""), ("dusk", "_dusk")]:
+            files = build_levels.build(parse(f"palette {palette}\n" + self.CURVED, 7, "level7.txt"))
+            renderer = json.loads(files["Prefabs/Levels/Level7/Shape1.json"])["components"][1]
+            self.assertEqual(renderer["fillTexture"], "Art/Terrain/shape_fill" + suffix)
+            self.assertEqual(renderer["edgeTexture"], "Art/Terrain/shape_edge" + suffix)
+            self.assertTrue(os.path.exists(os.path.join(build_levels.CONTENT, renderer["fillTexture"] + ".svg")))
+
     def test_bad_shape_lines_are_refused_naming_the_line(self):
         for line in ["shape 0,0 1,0", "shape 0,0 1,0 1,x", "shape 0,0 1,0 1,1**", "mesh yes"]:
             with self.assertRaises(SourceError) as caught:
