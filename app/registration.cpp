@@ -8,6 +8,7 @@
 #include "engine/ui/ui_registration.h"
 #include "game/input/input_registration.h"
 #include "game/play/play_registration.h"
+#include "game/progress/screens/screens_registration.h"
 #include "game/services/services_registration.h"
 #include "game/terrain/terrain_registration.h"
 #include "game/ui/sound_registration.h"
@@ -34,6 +35,7 @@ void RegisterEverything() {
   game::RegisterInputComponents();
   game::RegisterSoundComponents();
   game::RegisterGameUiComponents();
+  game::RegisterScreenComponents();
 }
 
 }  // namespace app

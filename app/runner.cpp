@@ -26,6 +26,7 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/levels_pack_manager.h"
 #include "game/progress/player_data.h"
+#include "game/progress/screens/scroll_menu.h"
 #include "game/ui/play_scene_ui.h"
 
 namespace app {
@@ -35,6 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr const char* kPlayScene = "PlayScene";
+constexpr const char* kStartScene = "StartScene";
 constexpr int kFallbackFrames = 3600;  // one minute of play
 constexpr int kBadOption = 2;          // the exit code of a command line error
 
@@ -130,11 +132,17 @@ struct LoopResult {
   double seconds = 0;  // real time
 };
 
-// What the keys do in the window (a headless run has none). In the play scene
-// Esc, R and N are its buttons' keys (PlaySceneUI); elsewhere Esc quits.
-void HandleKeys(const bloom::InputState& in, Game& g) {
-  const bool playSceneKeys = g.engine.FindObjectOfType<game::PlaySceneUI>() != nullptr;
-  if (in.windowCloseRequested() || (in.KeyPressed(bloom::Key::Escape) && !playSceneKeys))
+// Whether the scene steps back itself on Esc (play scene: to the level
+// selection, level selection: to the start screen); elsewhere Esc quits.
+bool SceneTakesEscape(bloom::Engine& engine) {
+  return engine.FindObjectOfType<game::PlaySceneUI>() || engine.FindObjectOfType<game::ScrollMenu>();
+}
+
+// What the keys do in the window (a headless run has none). `sceneTakesEsc`
+// is asked before the frame: a scene that steps back has been replaced by
+// the time the frame ends, and the key must not quit the next one too.
+void HandleKeys(const bloom::InputState& in, Game& g, bool sceneTakesEsc) {
+  if (in.windowCloseRequested() || (in.KeyPressed(bloom::Key::Escape) && !sceneTakesEsc))
     g.engine.RequestQuit();
   if (in.KeyPressed(bloom::Key::F11)) g.render->ToggleFullscreen();
   if (in.KeyPressed(bloom::Key::F3)) g.overlay->visible = !g.overlay->visible;
@@ -166,9 +174,10 @@ LoopResult RunFrames(const Options& o, const DisplayChoice& choice, Game& g) {
       dt = static_cast<float>(std::min(now - lastReal, 0.1));
       lastReal = now;
     }
+    const bool sceneTakesEsc = SceneTakesEscape(g.engine);
     g.engine.Frame(dt);
     ++result.frames;
-    HandleKeys(g.input->state(), g);
+    HandleKeys(g.input->state(), g, sceneTakesEsc);
     SaveScreenshotIfDue(o, result.frames, g);
   }
   result.seconds = bloom::Time::realtimeSinceStartup() - startReal;
@@ -222,7 +231,8 @@ int Run(const Options& o, const std::string& executablePath) {
   }
   if (o.level) StoreLevelToPlay(*o.level);
   game::LevelSession::Reset();
-  if (!g.engine.LoadSceneNow(o.scene.value_or(kPlayScene))) return 1;
+  // The start screen opens the game; a level to play opens the play scene.
+  if (!g.engine.LoadSceneNow(o.scene.value_or(o.level ? kPlayScene : kStartScene))) return 1;
   g.overlay = g.engine.persistentScene().CreateObject("Debug Overlay")->AddComponent<game::DebugOverlay>();
   g.overlay->visible = o.debugOverlay;
 

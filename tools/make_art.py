@@ -300,6 +300,114 @@ def hand():
     return svg.text()
 
 
+def tile(face, band, rim):
+    """112 x 112: a level button, a raised square with a shaded lower edge."""
+    svg = Svg(112, 112)
+    rounded(svg, 3, 9, 106, 100, 24, "#000000", fill_opacity=0.18)
+    rounded(svg, 3, 5, 106, 100, 24, band, stroke=rim, stroke_width=4)
+    rounded(svg, 7, 8, 98, 84, 20, face)
+    rounded(svg, 18, 13, 76, 12, 6, "#ffffff", fill_opacity=0.55)
+    return svg.text()
+
+
+def badge_done():
+    """64 x 64: the done mark of a solved level, a green disc with a tick."""
+    svg = Svg(64, 64)
+    svg.circle(32, 34, 28, "#000000", fill_opacity=0.18)
+    svg.circle(32, 31, 28, P["grass"], stroke="#3f7a22", stroke_width=4)
+    svg.path("M18 32 L28 42 L46 22", stroke="#ffffff", stroke_width=8, stroke_linecap="round",
+             stroke_linejoin="round")
+    return svg.text()
+
+
+def icon_lock():
+    svg = Svg(64, 64)
+    svg.path("M20 30 L20 20 Q20 8 32 8 Q44 8 44 20 L44 30", stroke="#ffffff", stroke_width=7)
+    rounded(svg, 12, 28, 40, 30, 6, "#ffffff")
+    svg.circle(32, 41, 5, "#000000", fill_opacity=0.35)
+    svg.path("M32 42 L32 50", stroke="#000000", stroke_width=4, stroke_opacity=0.35, stroke_linecap="round")
+    return svg.text()
+
+
+def icon_play():
+    svg = Svg(64, 64)
+    svg.polygon([(18, 10), (54, 32), (18, 54)], "#ffffff", stroke="#ffffff", stroke_width=8, stroke_linejoin="round")
+    return svg.text()
+
+
+def icon_levels():
+    svg = Svg(64, 64)
+    for x in (8, 36):
+        for y in (8, 36):
+            rounded(svg, x, y, 20, 20, 5, "#ffffff")
+    return svg.text()
+
+
+def icon_arrow(direction):
+    """A thick chevron pointing left (-1) or right (1)."""
+    svg = Svg(64, 64)
+    if direction < 0:
+        d = "M40 12 L20 32 L40 52"
+    else:
+        d = "M24 12 L44 32 L24 52"
+    svg.path(d, stroke="#ffffff", stroke_width=10, stroke_linecap="round", stroke_linejoin="round")
+    return svg.text()
+
+
+def icon_back():
+    svg = Svg(64, 64)
+    svg.path("M26 18 L10 32 L26 46", stroke="#ffffff", stroke_width=8, stroke_linecap="round",
+             stroke_linejoin="round")
+    svg.path("M12 32 L40 32 Q54 32 54 44 L54 50", stroke="#ffffff", stroke_width=8, stroke_linecap="round",
+             stroke_linejoin="round")
+    return svg.text()
+
+
+def icon_trash():
+    svg = Svg(64, 64)
+    svg.path("M12 16 L52 16 M26 16 L26 9 L38 9 L38 16", stroke="#ffffff", stroke_width=6, stroke_linecap="round",
+             stroke_linejoin="round")
+    svg.path("M16 22 L48 22 L44 56 L20 56 Z", fill="#ffffff", stroke="#ffffff", stroke_width=2,
+             stroke_linejoin="round")
+    svg.path("M27 29 L27 49 M37 29 L37 49", stroke="#000000", stroke_width=4, stroke_opacity=0.3,
+             stroke_linecap="round")
+    return svg.text()
+
+
+def dot():
+    """32 x 32: a page dot (tinted by the page marker)."""
+    svg = Svg(32, 32)
+    svg.circle(16, 17, 13, "#000000", fill_opacity=0.2)
+    svg.circle(16, 15, 13, "#ffffff")
+    return svg.text()
+
+
+def backdrop():
+    """540 x 960: the menus' landscape: sky in soft bands, clouds, pale hills
+    and a strip of grassy earth along the bottom."""
+    rng = random.Random(41)
+    svg = Svg(540, 960)
+    bands = [P["sky_top"], "#c2e2f1", P["sky_mid"], "#d9ecef", P["sky_low"]]
+    for k, colour in enumerate(bands):
+        svg.path(f"M0 {k * 150} H540 V960 H0 Z", fill=colour)
+    for cx, cy, w in [(96, 250, 1.0), (420, 170, 0.8), (330, 420, 0.7), (70, 560, 0.6)]:
+        for dx, dy, r in [(-34, 6, 24), (0, -8, 32), (36, 4, 26), (8, 12, 24)]:
+            svg.circle(cx + dx * w, cy + dy * w, r * w, P["cloud"])
+    svg.path("M0 760 Q120 690 240 730 Q360 770 540 700 V960 H0 Z", fill=P["hill_far"])
+    svg.path("M0 800 Q150 760 300 800 Q430 834 540 790 V960 H0 Z", fill=P["hill_near"])
+    svg.path("M0 850 Q270 828 540 850 V960 H0 Z", fill=P["ground"])
+    svg.path("M0 850 Q270 828 540 850", stroke=P["grass_dark"], stroke_width=14)
+    svg.path("M0 846 Q270 824 540 846", stroke=P["grass"], stroke_width=9)
+    flecks = svg.batch(P["ground_fleck"], fill_opacity=0.6)
+    pebbles = svg.batch(P["pebble_light"])
+    for _ in range(40):
+        flecks.ellipse(rng.uniform(0, 540), rng.uniform(872, 955), rng.uniform(4, 9), 1.6, angle=rng.uniform(-8, 8))
+    for _ in range(14):
+        pebbles.ellipse(rng.uniform(10, 530), rng.uniform(876, 950), rng.uniform(5, 9), rng.uniform(3, 5),
+                        angle=rng.uniform(-20, 20))
+    return svg.text()
+
+
 PICTURES = {
     "trunk.svg": trunk,
     "leaves.svg": leaves,
@@ -325,6 +433,18 @@ PICTURES = {
     "UI/star_gold.svg": star_gold,
     "UI/star_slot.svg": star_slot,
     "UI/hand.svg": hand,
+    "UI/tile.svg": lambda: tile("#fff7e6", "#e8c48e", P["trunk_dark"]),
+    "UI/tile_locked.svg": lambda: tile("#c9bba5", "#a8977e", "#6f604c"),
+    "UI/badge_done.svg": badge_done,
+    "UI/icon_lock.svg": icon_lock,
+    "UI/icon_play.svg": icon_play,
+    "UI/icon_levels.svg": icon_levels,
+    "UI/icon_left.svg": lambda: icon_arrow(-1),
+    "UI/icon_right.svg": lambda: icon_arrow(1),
+    "UI/icon_back.svg": icon_back,
+    "UI/icon_trash.svg": icon_trash,
+    "UI/dot.svg": dot,
+    "UI/backdrop.svg": backdrop,
 }
 
 

@@ -14,7 +14,7 @@ struct Touch {
   Vec2 position{};
 };
 
-enum class Key { F3, F11, N, R, Right, Escape };
+enum class Key { F2, F3, F11, N, R, Left, Right, Escape };
 
 // One pointer event, as replays and recordings store it.
 struct PointerEvent {

@@ -52,6 +52,9 @@ class SdlInputSource : public InputSource {
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
           switch (e.key.keysym.sym) {
+            case SDLK_F2:
+              state.PressKey(Key::F2);
+              break;
             case SDLK_F3:
               state.PressKey(Key::F3);
               break;
@@ -63,6 +66,9 @@ class SdlInputSource : public InputSource {
               break;
             case SDLK_r:
               state.PressKey(Key::R);
+              break;
+            case SDLK_LEFT:
+              state.PressKey(Key::Left);
               break;
             case SDLK_RIGHT:
               state.PressKey(Key::Right);

@@ -21,6 +21,7 @@ void VideoPlayer::Reflect(Reflector& r) {
   r("isLooping", isLooping);
   r("playOnAwake", playOnAwake);
   r("pixelsPerUnit", pixelsPerUnit);
+  r("targetImage", targetImage);
 }
 
 bool VideoPlayer::Prepare() {
@@ -45,6 +46,7 @@ bool VideoPlayer::Prepare() {
   Rect rect{0, 0, static_cast<float>(frame_.width()), static_cast<float>(frame_.height())};
   sprite_ = std::make_shared<Sprite>(texture_, rect, Vec2{0.5f, 0.5f}, pixelsPerUnit);
   if (auto* shown = gameObject().GetComponent<SpriteRenderer>()) shown->SetSprite(sprite_);
+  if (Image* image = targetImage.get()) image->sprite = sprite_;
   playTime_ = shownTime_;
   preparedNoticePending_ = true;
   return true;

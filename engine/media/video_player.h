@@ -6,8 +6,10 @@
 // never prepares. Decoding runs on the main thread, one frame at a time, so a
 // headless run shows the same frames every time.
 //
-// A SpriteRenderer on the same object is given a sprite over the video's
-// texture when the clip prepares; anything else can show texture() itself.
+// A SpriteRenderer on the same object, and the UI image `targetImage`, are
+// given a sprite over the video's texture when the clip prepares; the texture
+// changes in place with every frame, so they show the video as it plays.
+// Anything else can show texture() itself.
 
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "engine/media/video_clip.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/ui/image.h"
 
 namespace bloom {
 
@@ -34,6 +37,7 @@ class VideoPlayer : public Component {
   bool isLooping = true;
   bool playOnAwake = true;  // prepare and play when the component starts
   float pixelsPerUnit = 100;
+  Handle<Image> targetImage;
 
   // Opens the clip and shows its first frame; false (warned) when it cannot.
   bool Prepare();

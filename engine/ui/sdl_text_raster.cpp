@@ -84,7 +84,13 @@ PixelSurface RasterizeText(const std::string& utf8, const std::string& font, int
   TTF_Font* f = Library().Get(font, std::min(pixelSize, 1024));
   if (!f) return {};
   ++rasterizations;
-  SDL_Surface* drawn = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+  // Several lines (a log panel) break at line feeds only; carriage returns go.
+  std::string text = utf8;
+  std::erase(text, '\r');
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* drawn = text.find('\n') == std::string::npos
+                           ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
+                           : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
   if (!drawn) {
     log::Error(std::string("text: cannot draw a line: ") + TTF_GetError());
     return {};

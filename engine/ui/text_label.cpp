@@ -39,7 +39,9 @@ void TextLabel::Draw(UiPainter& painter, float groupAlpha) {
   float x = r.x;
   if (alignment == TextAlign::center) x = r.x + (r.width - w) / 2;
   if (alignment == TextAlign::right) x = r.xMax() - w;
-  const float y = r.y + (r.height - h) / 2;
+  float y = r.y + (r.height - h) / 2;
+  if (verticalAlignment == TextVerticalAlign::top) y = r.yMax() - h;
+  if (verticalAlignment == TextVerticalAlign::bottom) y = r.y;
   auto placed = [&](Vec2 offset) {
     const Vec2 a = place.Map({x + offset.x, y + offset.y}),
                b = place.Map({x + offset.x + w, y + offset.y + h});
@@ -59,6 +61,7 @@ void TextLabel::Reflect(Reflector& r) {
   r("fontSize", fontSize);
   r("color", color);
   r("alignment", alignment);
+  r("verticalAlignment", verticalAlignment);
   r("shadow", shadow);
   r("shadowColor", shadowColor);
   r("shadowOffset", shadowOffset);

@@ -1,8 +1,8 @@
 #pragma once
-// One line of text in its layout rectangle. The line is drawn into a texture
-// once and kept: as long as the text, font and size stay the same, a frame
-// only draws that texture (colour, opacity, position and scale changes
-// included). A soft shadow under the letters is drawn from the same texture.
+// One line of text in its layout rectangle (or several, split at line feeds). The line is drawn into a
+// texture once and kept: as long as the text, font and size stay the same, a frame only draws that texture
+// (colour, opacity, position and scale changes included). A soft shadow under the letters is drawn from the
+// same texture.
 
 #include <memory>
 #include <string>
@@ -13,12 +13,14 @@
 namespace bloom {
 
 enum class TextAlign { left = 0, center = 1, right = 2 };
+enum class TextVerticalAlign { middle = 0, top = 1, bottom = 2 };
 
 class TextLabel : public Graphic {
  public:
   std::string font = "DejaVuSans-Bold";
   float fontSize = 32;  // canvas units
   TextAlign alignment = TextAlign::center;
+  TextVerticalAlign verticalAlignment = TextVerticalAlign::middle;
   bool shadow = false;
   Color shadowColor{0, 0, 0, 0.35f};
   Vec2 shadowOffset{0, -3};  // canvas units

@@ -11,7 +11,8 @@
 
 namespace bloom {
 
-// The line drawn at `pixelSize`; empty for empty text. An unknown or unsafe
+// The line drawn at `pixelSize`; empty for empty text. Text with line feeds
+// is drawn as left-aligned lines, one under the other. An unknown or unsafe
 // font name, or a failure of the font library, is logged once per font and
 // gives an empty surface.
 PixelSurface RasterizeText(const std::string& utf8, const std::string& font, int pixelSize);

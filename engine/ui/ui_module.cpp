@@ -79,20 +79,40 @@ void UiModule::Down(int pointer, Vec2 screen) {
   pressed_.erase(pointer);
   PointerTarget* target = TargetAt(screen);
   if (!target) return;
-  pressed_[pointer] = Handle<Component>(dynamic_cast<Component*>(target));
+  pressed_[pointer] = {Handle<Component>(dynamic_cast<Component*>(target)), screen};
   Deliver([&] { target->OnPointerDown(screen); });
 }
 
+void UiModule::HandOverDrag(int pointer, Vec2 screen) {
+  Press& press = pressed_[pointer];
+  Component* held = press.target.get();
+  PointerTarget* heldTarget = AsTarget(press.target);
+  if (!held || !heldTarget || heldTarget->TakesDrags()) return;
+  const Vec2 d = screen - press.start;
+  if (d.x * d.x + d.y * d.y <= kDragDistance * kDragDistance) return;
+  for (const GameObject* o = held->gameObject().parent(); o; o = o->parent())
+    for (Component* c : o->components()) {
+      auto* taker = dynamic_cast<PointerTarget*>(c);
+      if (!taker || !taker->TakesDrags() || !taker->AcceptsPress(press.start)) continue;
+      const Vec2 start = press.start;
+      Deliver([&] { heldTarget->OnPointerUp(screen, false); });
+      press.target = Handle<Component>(c);
+      Deliver([&] { taker->OnPointerDown(start); });
+      return;
+    }
+}
+
 void UiModule::Move(int pointer, Vec2 screen) {
-  auto it = pressed_.find(pointer);
-  if (it == pressed_.end()) return;
-  if (PointerTarget* target = AsTarget(it->second)) Deliver([&] { target->OnPointerMove(screen); });
+  if (!pressed_.count(pointer)) return;
+  HandOverDrag(pointer, screen);
+  if (PointerTarget* target = AsTarget(pressed_[pointer].target))
+    Deliver([&] { target->OnPointerMove(screen); });
 }
 
 void UiModule::Up(int pointer, Vec2 screen) {
   auto it = pressed_.find(pointer);
   if (it == pressed_.end()) return;
-  const Handle<Component> held = it->second;
+  const Handle<Component> held = it->second.target;
   pressed_.erase(it);
   PointerTarget* target = AsTarget(held);
   if (!target) return;

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
 
@@ -20,6 +21,7 @@ void RegisterUiComponents() {
   registry.Register<TextLabel>("TextLabel");
   registry.Register<Button>("Button");
   registry.Register<Toggle>("Toggle");
+  registry.Register<ScrollRect>("ScrollRect");
 }
 
 }  // namespace bloom

@@ -23,7 +23,11 @@ void PlaySceneUI::OnHomeButton() {
 void PlaySceneUI::Update() {
   const bloom::InputState& input = bloom::CurrentInput();
   if (input.KeyPressed(bloom::Key::R)) OnRestartButton();
-  if (input.KeyPressed(bloom::Key::Escape)) OnHomeButton();
+  // Esc is one step back: to the level selection.
+  if (input.KeyPressed(bloom::Key::Escape)) {
+    SoundManager::Button();
+    LoadSceneIfPresent("LevelsScene");
+  }
   const WinDialog* dialog = WinDialog::instance();
   if ((input.KeyPressed(bloom::Key::N) || input.KeyPressed(bloom::Key::Right)) && dialog && dialog->shown()) {
     SoundManager::Button();

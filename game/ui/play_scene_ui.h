@@ -1,7 +1,7 @@
 #pragma once
 // The play scene's top-bar handlers, bound to its buttons in the scene, and
 // the window's keys: R restarts (as the restart button), N goes on after a
-// win (as the next button), Esc goes home (as the home button).
+// win (as the next button), Esc goes one step back, to the level selection.
 
 #include "engine/core/component.h"
 

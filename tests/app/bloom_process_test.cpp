@@ -156,7 +156,7 @@ TEST_F(BloomProcessTest, StoredPointersToLevelsThatDoNotExistAreClamped) {
       store->SetInt("lastOpenedLevelPack 1", c.stored);
       ASSERT_TRUE(store->Flush());
     }
-    const Exit e = Run({});
+    const Exit e = Run({"--scene", "PlayScene"});
     EXPECT_EQ(e.code, 0) << e.err;
     EXPECT_NE(e.out.find("{\"level\":" + std::to_string(c.played) + ","), std::string::npos) << e.out;
     EXPECT_NE(e.err.find("does not exist"), std::string::npos) << e.err;
@@ -164,6 +164,15 @@ TEST_F(BloomProcessTest, StoredPointersToLevelsThatDoNotExistAreClamped) {
     EXPECT_EQ(store->GetInt("curLocalLevel"), c.played);
     EXPECT_EQ(store->GetInt("lastOpenedLevelPack 1"), c.played);
   }
+}
+
+TEST_F(BloomProcessTest, WithoutALevelTheGameOpensOnTheStartScreenAndWithOneInThatLevel) {
+  Exit e = Run({});
+  EXPECT_EQ(e.code, 0) << e.err;
+  EXPECT_NE(e.out.find("{\"level\":0,"), std::string::npos) << e.out;  // no level has started
+  e = Run({"--level", "2"});
+  EXPECT_EQ(e.code, 0) << e.err;
+  EXPECT_NE(e.out.find("{\"level\":2,"), std::string::npos) << e.out;
 }
 
 TEST_F(BloomProcessTest, AHeadlessWinIsSavedBeforeTheRunEnds) {

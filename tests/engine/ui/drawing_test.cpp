@@ -88,6 +88,28 @@ TEST_F(DrawingTest, ALabelIsDrawnOnceWhileItsTextStaysTheSame) {
   EXPECT_EQ(TextRasterizations(), first + 1);
 }
 
+TEST_F(DrawingTest, TextWithLineBreaksIsDrawnAsLinesAndATopAlignedLabelGrowsDownward) {
+  const PixelSurface one = RasterizeText("a", "DejaVuSansMono", 20);
+  const PixelSurface two = RasterizeText("a\r\nb\r\n", "DejaVuSansMono", 20);
+  ASSERT_FALSE(one.empty());
+  EXPECT_GE(two.height(), 2 * one.height());
+  EXPECT_EQ(two.width(), one.width());  // the carriage returns take no room
+  // A top-aligned label keeps its first line under the rectangle's top edge.
+  TextLabel* label = AddCentred("Log", {0, 0}, {400, 400})->gameObject().AddComponent<TextLabel>();
+  label->verticalAlignment = TextVerticalAlign::top;
+  label->alignment = TextAlign::left;
+  label->fontSize = 30;
+  label->SetText("W");
+  Render();
+  auto litRow = [&](int y) {
+    for (int x = 70; x < 120; ++x)
+      if (Pixel(x, y).r > 200) return true;
+    return false;
+  };
+  EXPECT_TRUE(litRow(665));   // just under the top edge at 680
+  EXPECT_FALSE(litRow(480));  // not in the middle
+}
+
 TEST_F(DrawingTest, AnUnknownFontDrawsNothingAndTheFrameGoesOn) {
   TextLabel* label = AddCentred("Title", {0, 0}, {400, 60})->gameObject().AddComponent<TextLabel>();
   label->SetText("hello");

@@ -1,0 +1,74 @@
+// The whole way through the game's scenes, headless, with clicks where the
+// buttons are drawn: start -> levels -> level 3 -> its recorded solution wins
+// -> next -> home -> start.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/input/replay.h"
+#include "game/play/game_controller.h"
+#include "game/progress/game_manager.h"
+#include "game/progress/levels_pack_manager.h"
+#include "game/ui/win_dialog.h"
+#include "tests/game/progress/screens/screens_test_support.h"
+
+namespace game {
+namespace {
+
+class SceneFlowTest : public screenstest::MenuScenes {
+ protected:
+  // Plays level 3's recorded solution from the tests' level folder, its
+  // frames counted from now.
+  void PlayLevel3Solution() {
+    std::ifstream file(std::string(BLOOM_SOURCE_DIR) + "/tests/levels/Level3.json");
+    auto doc = bloom::ParseReplay(nlohmann::json::parse(file), "Level3.json");
+    ASSERT_TRUE(doc.has_value());
+    const bloom::ReplayFrames frames = bloom::StrokesToFrames(doc->strokes, app::MainCameraWorldToScreen);
+    const long last = frames.rbegin()->first;
+    for (long f = 1; f <= last; ++f) {
+      if (auto it = frames.find(f); it != frames.end()) input_->events = it->second;
+      Frames(1);
+    }
+  }
+};
+
+TEST_F(SceneFlowTest, StartLevelsLevelThreeWinNextHomeStart) {
+  Open("StartScene");
+  EXPECT_EQ(engine_.activeScene().name(), "StartScene");
+  Click("UI/LevelsButton");
+  ASSERT_EQ(engine_.activeScene().name(), "LevelsScene");
+  Click("UI/Scroll/Content/Sheet1/Level3");
+  ASSERT_EQ(engine_.activeScene().name(), "PlayScene");
+  EXPECT_EQ(LevelSession::Report().level, 0);  // the level starts with the scene's first frame
+  Frames(1);
+  EXPECT_EQ(LevelSession::Report().level, 3);
+
+  PlayLevel3Solution();
+  for (int i = 0; i < 1200 && !LevelSession::Finished(); ++i) Frames(1);
+  ASSERT_EQ(LevelSession::Report().outcome, LevelOutcome::won);
+  ASSERT_TRUE(WinDialog::instance() && WinDialog::instance()->shown());
+  Frames(150);  // the dialog slides in and the stars fly
+  LevelsPackManager& pack = *GameManager::curLevelsPack();
+  EXPECT_EQ(pack.GetLevelAccess(3), LevelAccessType::done);
+
+  Click("UI/WinDialog/NextButton");
+  ASSERT_EQ(engine_.activeScene().name(), "PlayScene");
+  EXPECT_EQ(pack.curLocalLevel.val(), 4);
+  EXPECT_EQ(pack.lastOpenedLevel.val(), 4);
+  Frames(1);
+  EXPECT_EQ(LevelSession::Report().level, 4);
+
+  Click("UI/TopBar/HomeButton");
+  ASSERT_EQ(engine_.activeScene().name(), "StartScene");
+  Frames(1);  // the new scene's buttons read the progress before their first frame
+  EXPECT_EQ(Get<bloom::TextLabel>("UI/PlayButton/Level")->text(), "(Level 4)");
+  Click("UI/LevelsButton");
+  ASSERT_EQ(engine_.activeScene().name(), "LevelsScene");
+  Frames(1);
+  EXPECT_EQ(Get<bloom::TextLabel>("UI/TopBar/Progress")->text(), "Level 1/40");
+  EXPECT_TRUE(Find("UI/Scroll/Content/Sheet1/Level3/Done")->activeSelf());
+}
+
+}  // namespace
+}  // namespace game
