@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "engine/audio/audio_registration.h"
+#include "engine/core/services.h"
 #include "engine/liquid/liquid_registration.h"
 #include "engine/media/media_registration.h"
 #include "engine/physics/physics_components.h"
@@ -16,8 +17,18 @@
 
 namespace app {
 
+namespace {
+
+// Whether the current Services has every kind; kinds outlive Services::Reset.
+struct Registered {
+  static constexpr bool kKeptOnReset = true;
+  bool done = false;
+};
+
+}  // namespace
+
 void RegisterEverything() {
-  static bool done = false;
+  bool& done = bloom::Services::Current().Get<Registered>().done;
   if (done) return;
   done = true;
   bloom::RegisterRenderResources();

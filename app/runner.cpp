@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/input/input_module.h"
 #include "engine/input/replay.h"
@@ -203,11 +204,12 @@ void Finish(const Options& o, bool headless, const LoopResult& loop, Game& g) {
 }  // namespace
 
 int Run(const Options& o, const std::string& executablePath) {
+  // Everything process-wide of this run lives here and goes when it returns,
+  // newest first: the store is closed (and so flushes the switches written
+  // without a flush) after the progress that uses it.
+  bloom::Services services;
+  bloom::Services::Scope installed(services);
   if (int failed = SetUp(o, executablePath)) return failed;
-  // Closing the store flushes the switches written without a flush.
-  struct StoreCloser {
-    ~StoreCloser() { bloom::Store::SetCurrent(nullptr); }
-  } storeCloser;
 
   DisplayChoice choice = ChooseDisplay(o);
   const int screenW = choice.display->width(), screenH = choice.display->height();

@@ -8,6 +8,7 @@
 #include "app/engine_setup.h"
 #include "app/registration.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/store/store.h"
 #include "game/play/level_session.h"
 #include "game/progress/player_data.h"
@@ -31,8 +32,8 @@ void BM_PlayLevel(benchmark::State& state) {
   game::LevelReport report;
   for (auto _ : state) {
     state.PauseTiming();
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    game::PlayerData::ResetForTests();
     app::StoreLevelToPlay(level);
     game::LevelSession::Reset();
     state.ResumeTiming();

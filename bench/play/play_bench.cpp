@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object_template.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/inject/injection.h"
 #include "engine/liquid/fluid_world.h"
 #include "engine/liquid/liquid_particle.h"
@@ -121,8 +122,8 @@ class FlowingLevel {
   explicit FlowingLevel(int water, const char* drop = "Liquid/Water", bool cut = false, int perRow = 10)
       : engine_(PlayEngine()) {
     // The play scene as the game loads it, then the benchmark's own level.
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    PlayerData::ResetForTests();
     PlayerData::packs()[0].lastOpenedLevel.setVal(901);
     engine_->LoadSceneNow("PlayScene");
     engine_->Frame(kFrame);

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/services.h"
 #include "engine/store/store.h"
 #include "game/progress/player_data.h"
 #include "tests/engine/store/temp_folder.h"
@@ -53,15 +54,13 @@ void RunFromSavedState(benchmark::State& state, Saved saved, Timed timed) {
   if (saved == Saved::full) WriteFullStore(full);
   for (auto _ : state) {
     state.PauseTiming();
-    PlayerData::ResetForTests();
-    bloom::Store::SetCurrent(nullptr);
+    bloom::Services::Current().Reset();
     RemoveStoreFiles(file);
     if (saved == Saved::full) fs::copy_file(full, file);
     state.ResumeTiming();
     timed(file);
   }
-  PlayerData::ResetForTests();
-  bloom::Store::SetCurrent(nullptr);
+  bloom::Services::Current().Reset();
 }
 
 void BM_PlayerDataFirstUse(benchmark::State& state, Saved saved) {

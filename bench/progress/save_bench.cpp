@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/store/store.h"
 #include "game/progress/player_data.h"
 #include "tests/engine/store/temp_folder.h"
@@ -40,14 +41,13 @@ void BM_FlushMeetingALock(benchmark::State& state) {
 // and stars; opening levels is paid once, in the first win.
 void BM_LevelWin(benchmark::State& state) {
   bloom::testing::TempFolder folder;
-  PlayerData::ResetForTests();
+  bloom::Services::Current().Reset();
   bloom::Store::SetCurrent(bloom::Store::OpenInDataFolder(folder.path()));
   auto& pack = PlayerData::packs()[0];
   pack.curLocalLevel.setVal(1);
   int stars = 0;
   for (auto _ : state) benchmark::DoNotOptimize(pack.LevelDone(++stars));
-  PlayerData::ResetForTests();
-  bloom::Store::SetCurrent(nullptr);
+  bloom::Services::Current().Reset();
 }
 
 BENCHMARK(BM_FlushMeetingALock)->Unit(benchmark::kMillisecond)->Iterations(5);

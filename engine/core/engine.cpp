@@ -2,19 +2,26 @@
 
 #include <cassert>
 
+#include "engine/core/json_asset.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 
 namespace bloom {
 namespace {
-Engine* g_current = nullptr;
-}
+// The engine alive now; it belongs to whoever made it, so it outlives Services::Reset.
+struct CurrentEngine {
+  static constexpr bool kKeptOnReset = true;
+  Engine* engine = nullptr;
+};
+
+Engine*& EngineSlot() { return Services::Current().Get<CurrentEngine>().engine; }
+}  // namespace
 
 Engine::Engine() {
-  assert(!g_current && "one engine at a time");
-  g_current = this;
+  assert(!EngineSlot() && "one engine at a time");
+  EngineSlot() = this;
   Time::ResetForNewEngine();
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
   active_ = std::make_unique<Scene>(*this, "Untitled");
@@ -27,15 +34,15 @@ Engine::~Engine() {
   DropScene(active_);
   DropScene(persistent_);
   modules_.clear();
-  g_current = nullptr;
+  EngineSlot() = nullptr;
 }
 
 Engine& Engine::Current() {
-  assert(g_current && "no engine");
-  return *g_current;
+  assert(EngineSlot() && "no engine");
+  return *EngineSlot();
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() { return EngineSlot(); }
 
 std::unique_ptr<Scene> Engine::MakeScene(std::string name) {
   auto scene = std::make_unique<Scene>(*this, std::move(name));

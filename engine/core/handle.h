@@ -16,7 +16,7 @@ class Handle {
  public:
   Handle() = default;
   Handle(std::nullptr_t) {}
-  Handle(T* target);  // defined where T's token is reachable (see object_base.h)
+  Handle(T* target);  // defined below Object, whose life token it reads
   template <class U>
   Handle(const Handle<U>& other) : ptr_(other.ptr_), token_(other.token_) {}
 

@@ -14,8 +14,16 @@ class Scene;
 
 class ObjectTemplate : public Asset {
  public:
-  nlohmann::json root;  // one object description
+  ObjectTemplate();
+  ~ObjectTemplate() override;
+  // The one object description. Held apart so that this header needs only
+  // the JSON declarations; reading it takes <nlohmann/json.hpp>.
+  nlohmann::json& root() { return *root_; }
+  const nlohmann::json& root() const { return *root_; }
   bool rootActive() const;
+
+ private:
+  std::unique_ptr<nlohmann::json> root_;
 };
 
 using TemplateRef = std::shared_ptr<ObjectTemplate>;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <typeinfo>
 
@@ -123,7 +124,107 @@ Component* FindComponentForHandle(GameObject* o, bool (*matches)(Component*)) {
 
 std::string PathOf(const GameObject* o) { return o ? o->path() : std::string(); }
 
+bool LoadEnumValue(const nlohmann::json& j, int& v, LoadContext& ctx, const std::string& f) {
+  if (!j.is_number_integer()) {
+    ctx.Error(f, "expected an enumeration value (whole number)");
+    return false;
+  }
+  if (!WholeNumberFits(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ctx, f))
+    return false;
+  v = j.get<int>();
+  return true;
+}
+
+PathField ReadPathField(const nlohmann::json& j, const char* what, std::string& path, LoadContext& ctx,
+                        const std::string& f) {
+  if (j.is_null()) return PathField::kNull;
+  if (!j.is_string()) {
+    ctx.Error(f, std::string("expected ") + what + ", got " + JsonTypeName(j));
+    return PathField::kWrongType;
+  }
+  path = j.get<std::string>();
+  return PathField::kPath;
+}
+
+void SaveNull(nlohmann::json& out) { out = nullptr; }
+
+bool LoadList(const nlohmann::json& j, void* list, void (*resize)(void* list, size_t n),
+              bool (*loadAt)(const nlohmann::json& e, void* list, size_t i, LoadContext& ctx,
+                             const std::string& f),
+              LoadContext& ctx, const std::string& f) {
+  if (!j.is_array()) {
+    ctx.Error(f, "expected a list, got " + JsonTypeName(j));
+    return false;
+  }
+  resize(list, j.size());
+  bool ok = true;
+  for (size_t i = 0; i < j.size(); ++i)
+    ok = loadAt(j[i], list, i, ctx, f + "[" + std::to_string(i) + "]") && ok;
+  return ok;
+}
+
+void SaveList(const void* list, size_t n, void (*saveAt)(const void* list, size_t i, nlohmann::json& out),
+              nlohmann::json& out) {
+  out = nlohmann::json::array();
+  for (size_t i = 0; i < n; ++i) saveAt(list, i, out.emplace_back());
+}
+
 }  // namespace detail
+
+template <class T>
+bool FieldTraits<T, std::enable_if_t<kIsNumberField<T>>>::Load(const nlohmann::json& j, T& v,
+                                                               LoadContext& ctx, const std::string& f) {
+  if (!j.is_number()) {
+    ctx.Error(f, "expected a number, got " + detail::JsonTypeName(j));
+    return false;
+  }
+  if constexpr (std::is_integral_v<T>) {
+    if (!j.is_number_integer()) {
+      ctx.Error(f, "expected a whole number");
+      return false;
+    }
+    if (!detail::WholeNumberFits(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), ctx, f))
+      return false;
+  } else if (!detail::RealInRange(j, ctx, f)) {
+    return false;
+  }
+  v = j.get<T>();
+  return true;
+}
+
+template <class T>
+void FieldTraits<T, std::enable_if_t<kIsNumberField<T>>>::Save(const T& v, nlohmann::json& out) {
+  if constexpr (std::is_same_v<T, float>)
+    out = detail::ShortestDecimal(v);
+  else
+    out = v;
+}
+
+// Every arithmetic type a setting may have; the header only declares them.
+template struct FieldTraits<char>;
+template struct FieldTraits<signed char>;
+template struct FieldTraits<unsigned char>;
+template struct FieldTraits<short>;
+template struct FieldTraits<unsigned short>;
+template struct FieldTraits<int>;
+template struct FieldTraits<unsigned>;
+template struct FieldTraits<long>;
+template struct FieldTraits<unsigned long>;
+template struct FieldTraits<long long>;
+template struct FieldTraits<unsigned long long>;
+template struct FieldTraits<float>;
+template struct FieldTraits<double>;
+
+bool FieldTraits<bool>::Load(const nlohmann::json& j, bool& v, LoadContext& ctx, const std::string& f) {
+  if (!j.is_boolean()) {
+    ctx.Error(f, "expected true or false, got " + detail::JsonTypeName(j));
+    return false;
+  }
+  v = j.get<bool>();
+  return true;
+}
+
+void FieldTraits<bool>::Save(bool v, nlohmann::json& out) { out = v; }
 
 bool FieldTraits<std::string>::Load(const nlohmann::json& j, std::string& v, LoadContext& ctx,
                                     const std::string& f) {
@@ -133,6 +234,33 @@ bool FieldTraits<std::string>::Load(const nlohmann::json& j, std::string& v, Loa
   }
   v = j.get<std::string>();
   return true;
+}
+
+void FieldTraits<std::string>::Save(const std::string& v, nlohmann::json& out) { out = v; }
+
+bool FieldTraits<Vec2>::Load(const nlohmann::json& j, Vec2& v, LoadContext& c, const std::string& f) {
+  return detail::LoadFloats(j, &v.x, 2, c, f);
+}
+
+void FieldTraits<Vec2>::Save(const Vec2& v, nlohmann::json& out) {
+  out = {detail::ShortestDecimal(v.x), detail::ShortestDecimal(v.y)};
+}
+
+bool FieldTraits<Vec3>::Load(const nlohmann::json& j, Vec3& v, LoadContext& c, const std::string& f) {
+  return detail::LoadFloats(j, &v.x, 3, c, f);
+}
+
+void FieldTraits<Vec3>::Save(const Vec3& v, nlohmann::json& out) {
+  out = {detail::ShortestDecimal(v.x), detail::ShortestDecimal(v.y), detail::ShortestDecimal(v.z)};
+}
+
+bool FieldTraits<Color>::Load(const nlohmann::json& j, Color& v, LoadContext& c, const std::string& f) {
+  return detail::LoadFloats(j, &v.r, 4, c, f);
+}
+
+void FieldTraits<Color>::Save(const Color& v, nlohmann::json& out) {
+  out = {detail::ShortestDecimal(v.r), detail::ShortestDecimal(v.g), detail::ShortestDecimal(v.b),
+         detail::ShortestDecimal(v.a)};
 }
 
 namespace {
@@ -191,7 +319,7 @@ nlohmann::json SaveSettings(Component& c) {
   Collector col;
   c.Reflect(col);
   nlohmann::json out = nlohmann::json::object();
-  for (const FieldRef& f : col.fields) out[f.name] = f.ops->save(f.field);
+  for (const FieldRef& f : col.fields) f.ops->save(f.field, out[f.name]);
   return out;
 }
 

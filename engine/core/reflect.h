@@ -5,11 +5,14 @@
 // component of the same kind and prints them. A field type is supported
 // through FieldTraits<T>; numbers, strings, bools, enums, vectors, colours,
 // object and component handles and lists of them are built in; assets add
-// their own traits next to their type.
+// their own traits next to their type. Only the JSON library's declarations
+// are included here: the traits that read and write JSON values do it in
+// reflect.cpp, so the many files that declare settings do not compile the
+// whole library.
 
 #include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -40,22 +43,26 @@ class LoadContext {
   std::vector<std::function<void(const Resolver&)>> fixups_;
 };
 
+// Load(json, T&, ctx, field) -> bool; Save(const T&, json& out). Save writes
+// into a value the caller owns, so that a trait can be declared and used
+// where the JSON type is only declared.
 template <class T, class Enable = void>
-struct FieldTraits;  // Load(json, T&, ctx, field) -> bool; Save(const T&) -> json
+struct FieldTraits;
 
 struct FieldOps {
   bool (*load)(const nlohmann::json&, void*, LoadContext&, const std::string& field);
-  nlohmann::json (*save)(const void*);
+  void (*save)(const void*, nlohmann::json& out);
   void (*copy)(void* dst, const void* src);
 };
 
 template <class T>
 const FieldOps& FieldOpsFor() {
-  static const FieldOps ops{[](const nlohmann::json& j, void* f, LoadContext& ctx, const std::string& name) {
-                              return FieldTraits<T>::Load(j, *static_cast<T*>(f), ctx, name);
-                            },
-                            [](const void* f) { return FieldTraits<T>::Save(*static_cast<const T*>(f)); },
-                            [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); }};
+  static const FieldOps ops{
+      [](const nlohmann::json& j, void* f, LoadContext& ctx, const std::string& name) {
+        return FieldTraits<T>::Load(j, *static_cast<T*>(f), ctx, name);
+      },
+      [](const void* f, nlohmann::json& out) { FieldTraits<T>::Save(*static_cast<const T*>(f), out); },
+      [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); }};
   return ops;
 }
 
@@ -89,71 +96,6 @@ double ShortestDecimal(float v);
 bool RealInRange(const nlohmann::json& j, LoadContext& ctx, const std::string& f);
 bool WholeNumberFits(const nlohmann::json& j, long long min, unsigned long long max, LoadContext& ctx,
                      const std::string& f);
-}  // namespace detail
-
-template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-  static bool Load(const nlohmann::json& j, T& v, LoadContext& ctx, const std::string& f) {
-    if (!j.is_number()) {
-      ctx.Error(f, "expected a number, got " + detail::JsonTypeName(j));
-      return false;
-    }
-    if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer()) {
-        ctx.Error(f, "expected a whole number");
-        return false;
-      }
-      if (!detail::WholeNumberFits(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), ctx, f))
-        return false;
-    } else if (!detail::RealInRange(j, ctx, f)) {
-      return false;
-    }
-    v = j.get<T>();
-    return true;
-  }
-  static nlohmann::json Save(const T& v) {
-    if constexpr (std::is_same_v<T, float>)
-      return detail::ShortestDecimal(v);
-    else
-      return v;
-  }
-};
-
-template <>
-struct FieldTraits<bool> {
-  static bool Load(const nlohmann::json& j, bool& v, LoadContext& ctx, const std::string& f) {
-    if (!j.is_boolean()) {
-      ctx.Error(f, "expected true or false, got " + detail::JsonTypeName(j));
-      return false;
-    }
-    v = j.get<bool>();
-    return true;
-  }
-  static nlohmann::json Save(bool v) { return v; }
-};
-
-template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
-  static bool Load(const nlohmann::json& j, T& v, LoadContext& ctx, const std::string& f) {
-    if (!j.is_number_integer()) {
-      ctx.Error(f, "expected an enumeration value (whole number)");
-      return false;
-    }
-    if (!detail::WholeNumberFits(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ctx, f))
-      return false;
-    v = static_cast<T>(j.get<int>());
-    return true;
-  }
-  static nlohmann::json Save(T v) { return static_cast<int>(v); }
-};
-
-template <>
-struct FieldTraits<std::string> {
-  static bool Load(const nlohmann::json& j, std::string& v, LoadContext& ctx, const std::string& f);
-  static nlohmann::json Save(const std::string& v) { return v; }
-};
-
-namespace detail {
 // A list of exactly n numbers, each within limits::kMaxMagnitude; on any
 // fault `out` is left as it was.
 bool LoadFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx, const std::string& f);
@@ -161,35 +103,74 @@ bool LoadFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx, co
 bool LoadScale(const nlohmann::json& j, float* out, int n, LoadContext& ctx, const std::string& f);
 // A rotation quaternion [x, y, z, w]: as LoadFloats, and not (near) zero.
 bool LoadRotation(const nlohmann::json& j, Quat& out, LoadContext& ctx, const std::string& f);
+
+// An enumeration is stored as its integer value.
+bool LoadEnumValue(const nlohmann::json& j, int& v, LoadContext& ctx, const std::string& f);
+
+// A reference written as a path: null clears it, a string is the path, and
+// anything else is reported as not being `what` ("an object path").
+enum class PathField { kNull, kPath, kWrongType };
+PathField ReadPathField(const nlohmann::json& j, const char* what, std::string& path, LoadContext& ctx,
+                        const std::string& f);
+void SaveNull(nlohmann::json& out);
+
+// Lists, element by element through the element type's traits. `list` is
+// the std::vector; `resize` and the element functions know its type.
+bool LoadList(const nlohmann::json& j, void* list, void (*resize)(void* list, size_t n),
+              bool (*loadAt)(const nlohmann::json& e, void* list, size_t i, LoadContext& ctx,
+                             const std::string& f),
+              LoadContext& ctx, const std::string& f);
+void SaveList(const void* list, size_t n, void (*saveAt)(const void* list, size_t i, nlohmann::json& out),
+              nlohmann::json& out);
 }  // namespace detail
+
+template <class T>
+inline constexpr bool kIsNumberField = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+
+// Numbers: defined in reflect.cpp for every arithmetic type but bool.
+template <class T>
+struct FieldTraits<T, std::enable_if_t<kIsNumberField<T>>> {
+  static bool Load(const nlohmann::json& j, T& v, LoadContext& ctx, const std::string& f);
+  static void Save(const T& v, nlohmann::json& out);
+};
+
+template <>
+struct FieldTraits<bool> {
+  static bool Load(const nlohmann::json& j, bool& v, LoadContext& ctx, const std::string& f);
+  static void Save(bool v, nlohmann::json& out);
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static bool Load(const nlohmann::json& j, T& v, LoadContext& ctx, const std::string& f) {
+    int value = 0;
+    if (!detail::LoadEnumValue(j, value, ctx, f)) return false;
+    v = static_cast<T>(value);
+    return true;
+  }
+  static void Save(T v, nlohmann::json& out) { FieldTraits<int>::Save(static_cast<int>(v), out); }
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static bool Load(const nlohmann::json& j, std::string& v, LoadContext& ctx, const std::string& f);
+  static void Save(const std::string& v, nlohmann::json& out);
+};
 
 template <>
 struct FieldTraits<Vec2> {
-  static bool Load(const nlohmann::json& j, Vec2& v, LoadContext& c, const std::string& f) {
-    return detail::LoadFloats(j, &v.x, 2, c, f);
-  }
-  static nlohmann::json Save(const Vec2& v) {
-    return {detail::ShortestDecimal(v.x), detail::ShortestDecimal(v.y)};
-  }
+  static bool Load(const nlohmann::json& j, Vec2& v, LoadContext& c, const std::string& f);
+  static void Save(const Vec2& v, nlohmann::json& out);
 };
 template <>
 struct FieldTraits<Vec3> {
-  static bool Load(const nlohmann::json& j, Vec3& v, LoadContext& c, const std::string& f) {
-    return detail::LoadFloats(j, &v.x, 3, c, f);
-  }
-  static nlohmann::json Save(const Vec3& v) {
-    return {detail::ShortestDecimal(v.x), detail::ShortestDecimal(v.y), detail::ShortestDecimal(v.z)};
-  }
+  static bool Load(const nlohmann::json& j, Vec3& v, LoadContext& c, const std::string& f);
+  static void Save(const Vec3& v, nlohmann::json& out);
 };
 template <>
 struct FieldTraits<Color> {
-  static bool Load(const nlohmann::json& j, Color& v, LoadContext& c, const std::string& f) {
-    return detail::LoadFloats(j, &v.r, 4, c, f);
-  }
-  static nlohmann::json Save(const Color& v) {
-    return {detail::ShortestDecimal(v.r), detail::ShortestDecimal(v.g), detail::ShortestDecimal(v.b),
-            detail::ShortestDecimal(v.a)};
-  }
+  static bool Load(const nlohmann::json& j, Color& v, LoadContext& c, const std::string& f);
+  static void Save(const Color& v, nlohmann::json& out);
 };
 
 // An object or component reference, written as the path of an object in the same file.
@@ -201,15 +182,16 @@ std::string PathOf(const GameObject* o);
 template <class T>
 struct FieldTraits<Handle<T>> {
   static bool Load(const nlohmann::json& j, Handle<T>& v, LoadContext& ctx, const std::string& f) {
-    if (j.is_null()) {
-      v.reset();
-      return true;
+    std::string path;
+    switch (detail::ReadPathField(j, "an object path", path, ctx, f)) {
+      case detail::PathField::kNull:
+        v.reset();
+        return true;
+      case detail::PathField::kWrongType:
+        return false;
+      case detail::PathField::kPath:
+        break;
     }
-    if (!j.is_string()) {
-      ctx.Error(f, "expected an object path, got " + detail::JsonTypeName(j));
-      return false;
-    }
-    std::string path = j.get<std::string>();
     Handle<T>* target = &v;
     std::string where = ctx.where;
     ctx.Defer([target, path, where, &ctx, f](const LoadContext::Resolver& resolve) {
@@ -229,27 +211,31 @@ struct FieldTraits<Handle<T>> {
     });
     return true;
   }
-  static nlohmann::json Save(const Handle<T>& v);
+  static void Save(const Handle<T>& v, nlohmann::json& out);
 };
 
 template <class T>
 struct FieldTraits<std::vector<T>> {
   static bool Load(const nlohmann::json& j, std::vector<T>& v, LoadContext& ctx, const std::string& f) {
-    if (!j.is_array()) {
-      ctx.Error(f, "expected a list, got " + detail::JsonTypeName(j));
-      return false;
-    }
-    v.clear();
-    v.resize(j.size());  // element addresses stay put for deferred references
-    bool ok = true;
-    for (size_t i = 0; i < j.size(); ++i)
-      ok = FieldTraits<T>::Load(j[i], v[i], ctx, f + "[" + std::to_string(i) + "]") && ok;
-    return ok;
+    return detail::LoadList(
+        j, &v,
+        [](void* list, size_t n) {
+          auto& elements = *static_cast<std::vector<T>*>(list);
+          elements.clear();
+          elements.resize(n);  // element addresses stay put for deferred references
+        },
+        [](const nlohmann::json& e, void* list, size_t i, LoadContext& c, const std::string& name) {
+          return FieldTraits<T>::Load(e, (*static_cast<std::vector<T>*>(list))[i], c, name);
+        },
+        ctx, f);
   }
-  static nlohmann::json Save(const std::vector<T>& v) {
-    nlohmann::json out = nlohmann::json::array();
-    for (const T& e : v) out.push_back(FieldTraits<T>::Save(e));
-    return out;
+  static void Save(const std::vector<T>& v, nlohmann::json& out) {
+    detail::SaveList(
+        &v, v.size(),
+        [](const void* list, size_t i, nlohmann::json& e) {
+          FieldTraits<T>::Save((*static_cast<const std::vector<T>*>(list))[i], e);
+        },
+        out);
   }
 };
 
@@ -259,11 +245,12 @@ struct FieldTraits<std::vector<T>> {
 
 namespace bloom {
 template <class T>
-nlohmann::json FieldTraits<Handle<T>>::Save(const Handle<T>& v) {
-  if (!v) return nullptr;
-  if constexpr (std::is_same_v<T, GameObject>)
-    return detail::PathOf(v.get());
+void FieldTraits<Handle<T>>::Save(const Handle<T>& v, nlohmann::json& out) {
+  if (!v)
+    detail::SaveNull(out);
+  else if constexpr (std::is_same_v<T, GameObject>)
+    FieldTraits<std::string>::Save(detail::PathOf(v.get()), out);
   else
-    return detail::PathOf(&v->gameObject());
+    FieldTraits<std::string>::Save(detail::PathOf(&v->gameObject()), out);
 }
 }  // namespace bloom

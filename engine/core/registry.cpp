@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+#include "engine/core/services.h"
+
 namespace bloom {
 
-ComponentRegistry& ComponentRegistry::Get() {
-  static ComponentRegistry registry;
-  return registry;
-}
+namespace {
+
+// Kinds are registered once at start, so they outlive Services::Reset.
+struct Kinds {
+  static constexpr bool kKeptOnReset = true;
+  ComponentRegistry registry;
+};
+
+}  // namespace
+
+ComponentRegistry& ComponentRegistry::Get() { return Services::Current().Get<Kinds>().registry; }
 
 void ComponentRegistry::Add(std::type_index type, std::string name, Factory factory) {
   names_[type] = name;

@@ -4,9 +4,11 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/json_asset.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/object_template.h"
+#include "engine/core/services.h"
 
 namespace bloom {
 namespace fs = std::filesystem;
@@ -18,16 +20,17 @@ struct LoaderEntry {
   Resources::Loader loader;
 };
 
+// Set up once at start (the loaders, the content folder), so it outlives
+// Services::Reset.
 struct State {
+  static constexpr bool kKeptOnReset = true;
+  bool builtinLoaders = false;
   fs::path root = "content";
   std::map<std::type_index, LoaderEntry> loaders;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return Services::Current().Get<State>(); }
 
 std::shared_ptr<Asset> LoadJsonFile(const fs::path& file, nlohmann::json& out) {
   auto text = Resources::ReadTextFile(file);
@@ -42,9 +45,8 @@ std::shared_ptr<Asset> LoadJsonFile(const fs::path& file, nlohmann::json& out) {
 }
 
 void RegisterBuiltinLoaders() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (state().builtinLoaders) return;
+  state().builtinLoaders = true;
   Resources::RegisterLoader<JsonAsset>({".json"}, [](const fs::path& file, const std::string&) {
     auto asset = std::make_shared<JsonAsset>();
     if (!LoadJsonFile(file, asset->document)) return std::shared_ptr<Asset>();
@@ -52,8 +54,8 @@ void RegisterBuiltinLoaders() {
   });
   Resources::RegisterLoader<ObjectTemplate>({".json"}, [](const fs::path& file, const std::string&) {
     auto asset = std::make_shared<ObjectTemplate>();
-    if (!LoadJsonFile(file, asset->root)) return std::shared_ptr<Asset>();
-    if (!asset->root.is_object()) {
+    if (!LoadJsonFile(file, asset->root())) return std::shared_ptr<Asset>();
+    if (!asset->root().is_object()) {
       log::Error(file.string() + ": a template must be one JSON object");
       return std::shared_ptr<Asset>();
     }
@@ -63,9 +65,13 @@ void RegisterBuiltinLoaders() {
 
 }  // namespace
 
+ObjectTemplate::ObjectTemplate() : root_(std::make_unique<nlohmann::json>()) {}
+
+ObjectTemplate::~ObjectTemplate() = default;
+
 bool ObjectTemplate::rootActive() const {
-  auto it = root.find("active");
-  return it == root.end() || !it->is_boolean() || it->get<bool>();
+  auto it = root_->find("active");
+  return it == root_->end() || !it->is_boolean() || it->get<bool>();
 }
 
 void Resources::SetContentRoot(fs::path root) {

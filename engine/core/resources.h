@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +21,6 @@ class Asset {
  public:
   virtual ~Asset() = default;
   std::string resourcePath;
-};
-
-// A parsed JSON document ("*.json").
-class JsonAsset : public Asset {
- public:
-  nlohmann::json document;
 };
 
 class Resources {
@@ -69,20 +62,25 @@ class Resources {
 template <class T>
 struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
   static bool Load(const nlohmann::json& j, std::shared_ptr<T>& v, LoadContext& ctx, const std::string& f) {
-    if (j.is_null()) {
-      v.reset();
-      return true;
+    std::string path;
+    switch (detail::ReadPathField(j, "a resource path", path, ctx, f)) {
+      case detail::PathField::kNull:
+        v.reset();
+        return true;
+      case detail::PathField::kWrongType:
+        return false;
+      case detail::PathField::kPath:
+        break;
     }
-    if (!j.is_string()) {
-      ctx.Error(f, "expected a resource path, got " + detail::JsonTypeName(j));
-      return false;
-    }
-    v = Resources::Load<T>(j.get<std::string>());
-    if (!v) ctx.Error(f, "cannot load resource '" + j.get<std::string>() + "'");
+    v = Resources::Load<T>(path);
+    if (!v) ctx.Error(f, "cannot load resource '" + path + "'");
     return v != nullptr;
   }
-  static nlohmann::json Save(const std::shared_ptr<T>& v) {
-    return v ? nlohmann::json(v->resourcePath) : nlohmann::json(nullptr);
+  static void Save(const std::shared_ptr<T>& v, nlohmann::json& out) {
+    if (v)
+      FieldTraits<std::string>::Save(v->resourcePath, out);
+    else
+      detail::SaveNull(out);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/content_limits.h"
 #include "engine/core/engine.h"
@@ -283,12 +284,12 @@ std::vector<GameObject*> Scene::BuildRoots(const nlohmann::json& objects, const 
 }
 
 GameObject* Scene::Instantiate(const ObjectTemplate& t, GameObject* parent) {
-  return SceneBuilder::BuildTree(*this, t.root, FileName(t), parent, true);
+  return SceneBuilder::BuildTree(*this, t.root(), FileName(t), parent, true);
 }
 
 GameObject* Scene::Instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation, GameObject* parent) {
   // Placed before it wakes, so that its components see their real pose.
-  GameObject* o = SceneBuilder::BuildTree(*this, t.root, FileName(t), parent, false);
+  GameObject* o = SceneBuilder::BuildTree(*this, t.root(), FileName(t), parent, false);
   if (!o) return nullptr;
   o->transform().SetPosition(position);
   o->transform().SetRotation(rotation);

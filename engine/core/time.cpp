@@ -5,28 +5,29 @@
 namespace bloom {
 namespace {
 const auto g_start = std::chrono::steady_clock::now();
-std::function<double()> g_testClock;
 }  // namespace
 
 double Time::realtimeSinceStartup() {
-  if (g_testClock) return g_testClock();
+  if (const auto& clock = State().testClock) return clock();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_start).count();
 }
 
-void Time::SetRealClockForTests(std::function<double()> clock) { g_testClock = std::move(clock); }
+void Time::SetRealClockForTests(std::function<double()> clock) { State().testClock = std::move(clock); }
 
 void Time::BeginFrame(float unscaledDt) {
-  unscaledDeltaTime_ = unscaledDt;
-  deltaTime_ = unscaledDt * timeScale_;
-  time_ += deltaTime_;
-  ++frameCount_;
+  Clocks& c = State();
+  c.unscaledDeltaTime = unscaledDt;
+  c.deltaTime = unscaledDt * c.timeScale;
+  c.time += c.deltaTime;
+  ++c.frameCount;
 }
 
 void Time::ResetForNewEngine() {
-  time_ = 0;
-  deltaTime_ = unscaledDeltaTime_ = 0;
-  timeScale_ = 1;
-  frameCount_ = 0;
+  Clocks& c = State();
+  c.time = 0;
+  c.deltaTime = c.unscaledDeltaTime = 0;
+  c.timeScale = 1;
+  c.frameCount = 0;
 }
 
 }  // namespace bloom

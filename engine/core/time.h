@@ -5,18 +5,20 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/services.h"
+
 namespace bloom {
 
 class Time {
  public:
   // Game clock, seconds since the engine started, advancing at game speed.
-  static double time() { return time_; }
+  static double time() { return State().time; }
   // Duration of the current frame in game seconds (scaled).
-  static float deltaTime() { return deltaTime_; }
-  static float unscaledDeltaTime() { return unscaledDeltaTime_; }
-  static float timeScale() { return timeScale_; }
-  static void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
-  static std::int64_t frameCount() { return frameCount_; }
+  static float deltaTime() { return State().deltaTime; }
+  static float unscaledDeltaTime() { return State().unscaledDeltaTime; }
+  static float timeScale() { return State().timeScale; }
+  static void SetTimeScale(float s) { State().timeScale = s < 0 ? 0 : s; }
+  static std::int64_t frameCount() { return State().frameCount; }
   // Real seconds since start-up, never paused or scaled.
   static double realtimeSinceStartup();
   // Tests replace the real clock; passing an empty function restores it.
@@ -27,11 +29,17 @@ class Time {
   static void ResetForNewEngine();
 
  private:
-  static inline double time_ = 0;
-  static inline float deltaTime_ = 0;
-  static inline float unscaledDeltaTime_ = 0;
-  static inline float timeScale_ = 1;
-  static inline std::int64_t frameCount_ = 0;
+  // Set up by each new engine, so it outlives Services::Reset.
+  struct Clocks {
+    static constexpr bool kKeptOnReset = true;
+    double time = 0;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    std::int64_t frameCount = 0;
+    std::function<double()> testClock;
+  };
+  static Clocks& State() { return Services::Current().Get<Clocks>(); }
 };
 
 }  // namespace bloom

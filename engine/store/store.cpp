@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/store/move_aside.h"
 #include "engine/store/store_database.h"
 
@@ -33,10 +34,11 @@ struct Store::State {
 
 namespace {
 
-std::unique_ptr<Store>& CurrentSlot() {
-  static std::unique_ptr<Store> current;
-  return current;
-}
+struct CurrentStore {
+  std::unique_ptr<Store> store;
+};
+
+std::unique_ptr<Store>& CurrentSlot() { return Services::Current().Get<CurrentStore>().store; }
 
 template <class T>
 T Lookup(const StoredValues& values, std::string_view key, T defaultValue) {
@@ -154,6 +156,8 @@ Store& Store::Current() {
   }
   return *current;
 }
+
+std::unique_ptr<Store> Store::ReleaseCurrent() { return std::move(CurrentSlot()); }
 
 void Store::SetCurrent(std::unique_ptr<Store> store) {
   auto previous = std::move(CurrentSlot());

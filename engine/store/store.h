@@ -42,6 +42,9 @@ class Store {
   // Replaces the current store; the previous one is closed (and so flushed).
   // Passing nullptr closes the current store, as the application does at quit.
   static void SetCurrent(std::unique_ptr<Store> store);
+  // Takes the current store out, open (nullptr when there is none), to be
+  // set current again later, e.g. across a Services::Reset.
+  static std::unique_ptr<Store> ReleaseCurrent();
 
   ~Store();
   Store(const Store&) = delete;

@@ -1,5 +1,6 @@
 #include "game/play/level_session.h"
 
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 
 namespace game {
@@ -11,10 +12,7 @@ struct SessionState {
   bool resultStored = false;
 };
 
-SessionState& state() {
-  static SessionState s;
-  return s;
-}
+SessionState& state() { return bloom::Services::Current().Get<SessionState>(); }
 
 bool Recording() {
   const SessionState& s = state();

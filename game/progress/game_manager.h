@@ -10,17 +10,13 @@ class GameManager {
  public:
   // Null only once set so: then wins are not recorded.
   static LevelsPackManager* curLevelsPack();
+  // One of PlayerData's packs; anything else (nullptr) means none.
   static void setCurLevelsPack(LevelsPackManager* pack);
 
   // Advances the current pack's curLocalLevel.
   static void NextLevel();
   // Makes PlayerData's pack with that index current.
   static void OnPack(int number);
-
- private:
-  friend class PlayerData;
-  // Back to "never used"; PlayerData drops the packs this points into.
-  static void Forget();
 };
 
 }  // namespace game

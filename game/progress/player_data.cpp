@@ -1,8 +1,8 @@
 #include "game/progress/player_data.h"
 
 #include <array>
-#include <memory>
 
+#include "engine/core/services.h"
 #include "game/progress/game_manager.h"
 
 namespace game {
@@ -17,16 +17,7 @@ struct Progress {
   BoolPrefs isSound{"isSound"};
 };
 
-std::unique_ptr<Progress>& Slot() {
-  static std::unique_ptr<Progress> progress;
-  return progress;
-}
-
-Progress& Instance() {
-  auto& progress = Slot();
-  if (!progress) progress = std::make_unique<Progress>();
-  return *progress;
-}
+Progress& Instance() { return bloom::Services::Current().Get<Progress>(); }
 
 LevelsPackManager& FirstPack() { return Instance().packs[0]; }
 
@@ -45,10 +36,5 @@ int PlayerData::CompletedLevels() { return FirstPack().CompletedLevels(); }
 int PlayerData::LevelsCount() { return FirstPack().lastLevel - FirstPack().levelNumberShift; }
 int PlayerData::LastPlayedLevel() { return FirstPack().GetLastOpenedLevel(); }
 int PlayerData::StarProgress() { return FirstPack().StarsCount(); }
-
-void PlayerData::ResetForTests() {
-  GameManager::Forget();
-  Slot().reset();
-}
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 // The process-wide saved progress: the level pack and the music and sound
 // switches. Everything is made on the first use of any member (the pack reads
-// every level record then, and opens levels on a fresh store) and lives until
-// the process ends.
+// every level record then, and opens levels on a fresh store) and lives as
+// long as the current bloom::Services (the app's run), or until its Reset.
 
 #include <span>
 
@@ -29,10 +29,6 @@ class PlayerData {
   static int LevelsCount();
   static int LastPlayedLevel();
   static int StarProgress();
-
-  // Drops the process-wide progress (and GameManager's pack) so that the next
-  // use reads the current store afresh, as a new process would.
-  static void ResetForTests();
 };
 
 }  // namespace game

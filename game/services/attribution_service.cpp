@@ -1,6 +1,7 @@
 #include "game/services/attribution_service.h"
 
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "game/services/event_sink.h"
 
 namespace game::attribution {
@@ -11,10 +12,7 @@ struct Credentials {
   std::string appId;
 };
 
-Credentials& credentials() {
-  static Credentials c;
-  return c;
-}
+Credentials& credentials() { return bloom::Services::Current().Get<Credentials>(); }
 
 void Report(std::string_view name, std::vector<EventParam> params) {
   const Credentials& c = credentials();
@@ -39,7 +37,5 @@ void TrackInAppEvent(std::string_view name, std::vector<std::pair<std::string, s
   for (auto& [key, value] : values) params.push_back({std::move(key), std::move(value)});
   Report(name, std::move(params));
 }
-
-void ResetForTests() { credentials() = {}; }
 
 }  // namespace game::attribution

@@ -23,7 +23,4 @@ void TrackAppLaunch();
 // Reports an in-app event with string parameters, kept in order.
 void TrackInAppEvent(std::string_view name, std::vector<std::pair<std::string, std::string>> values);
 
-// Forgets the key and the id, as a new process would.
-void ResetForTests();
-
 }  // namespace game::attribution

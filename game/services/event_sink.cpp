@@ -1,14 +1,16 @@
 #include "game/services/event_sink.h"
 
+#include "engine/core/services.h"
 #include "game/services/event_outbox.h"
 
 namespace game {
 namespace {
 
-std::unique_ptr<EventSink>& CurrentSlot() {
-  static std::unique_ptr<EventSink> sink;
-  return sink;
-}
+struct CurrentSink {
+  std::unique_ptr<EventSink> sink;
+};
+
+std::unique_ptr<EventSink>& CurrentSlot() { return bloom::Services::Current().Get<CurrentSink>().sink; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <vector>
 
@@ -207,8 +208,8 @@ bool FieldTraits<game::EdgeShade>::Load(const nlohmann::json& j, game::EdgeShade
   return true;
 }
 
-nlohmann::json FieldTraits<game::EdgeShade>::Save(const game::EdgeShade& v) {
-  return {{"width", v.width}, {"color", {v.color.r, v.color.g, v.color.b, v.color.a}}};
+void FieldTraits<game::EdgeShade>::Save(const game::EdgeShade& v, nlohmann::json& out) {
+  out = {{"width", v.width}, {"color", {v.color.r, v.color.g, v.color.b, v.color.a}}};
 }
 
 }  // namespace bloom

@@ -8,7 +8,7 @@
 // once, exactly as much as a pixel inside one band.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -64,7 +64,7 @@ namespace bloom {
 template <>
 struct FieldTraits<game::EdgeShade> {
   static bool Load(const nlohmann::json& j, game::EdgeShade& v, LoadContext& ctx, const std::string& f);
-  static nlohmann::json Save(const game::EdgeShade& v);
+  static void Save(const game::EdgeShade& v, nlohmann::json& out);
 };
 
 }  // namespace bloom

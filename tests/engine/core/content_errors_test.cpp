@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/core/json_asset.h"
 #include "engine/core/object_template.h"
 #include "engine/core/scene.h"
 #include "tests/engine/core/core_test_support.h"
@@ -303,7 +305,7 @@ TEST_F(ResourcePathTest, PathsInsideTheContentFolderLoad) {
     LogCapture log;
     TemplateRef t = Resources::Load<ObjectTemplate>(path);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->root.value("name", ""), "Ok");
+    EXPECT_EQ(t->root().value("name", ""), "Ok");
     EXPECT_TRUE(log.lines().empty());
   }
   LogCapture log;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/scene.h"
 #include "tests/engine/core/core_test_support.h"

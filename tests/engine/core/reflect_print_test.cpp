@@ -4,11 +4,19 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/reflect.h"
 
 namespace bloom {
 namespace {
+
+template <class T>
+nlohmann::json Saved(const T& v) {
+  nlohmann::json out;
+  FieldTraits<T>::Save(v, out);
+  return out;
+}
 
 TEST(ReflectPrint, FloatsPrintShortAndReadBackExactly) {
   const float cases[] = {0.1f,
@@ -22,12 +30,12 @@ TEST(ReflectPrint, FloatsPrintShortAndReadBackExactly) {
                          std::numeric_limits<float>::max(),
                          std::numeric_limits<float>::denorm_min()};
   for (float v : cases) {
-    nlohmann::json j = FieldTraits<float>::Save(v);
+    const nlohmann::json j = Saved(v);
     EXPECT_EQ(j.get<float>(), v) << j.dump();
     EXPECT_LE(j.dump().size(), 16u) << j.dump();
   }
-  EXPECT_EQ(FieldTraits<float>::Save(0.3f).dump(), "0.3");
-  EXPECT_EQ(FieldTraits<Vec2>::Save({0.1f, 0.2f}).dump(), "[0.1,0.2]");
+  EXPECT_EQ(Saved(0.3f).dump(), "0.3");
+  EXPECT_EQ(Saved(Vec2{0.1f, 0.2f}).dump(), "[0.1,0.2]");
 }
 
 }  // namespace

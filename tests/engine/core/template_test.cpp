@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/object_template.h"
 #include "engine/core/scene.h"
 #include "tests/engine/core/core_test_support.h"
@@ -54,11 +56,11 @@ class TemplateTest : public EngineTest {
 TEST_F(TemplateTest, EachCopyRefersToItsOwnObjects) {
   TemplateRef tree = Load("Prefabs/Tree");
   ASSERT_TRUE(tree);
-  nlohmann::json before = tree->root;
+  nlohmann::json before = tree->root();
   GameObject* a = scene().Instantiate(*tree);
   GameObject* b = scene().Instantiate(*tree);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(tree->root, before);
+  EXPECT_EQ(tree->root(), before);
   for (GameObject* copy : {a, b}) {
     auto* linker = copy->GetComponent<Linker>();
     ASSERT_NE(linker, nullptr);

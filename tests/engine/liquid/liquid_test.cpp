@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -59,7 +60,7 @@ TEST_F(LiquidTest, AParticleIsAbsorbedOnce) {
 
 TEST_F(LiquidTest, TheSpawnerSpawnsOnlyInDynamicModeInsideItsBox) {
   auto particle = std::make_shared<ObjectTemplate>();
-  particle->root = {
+  particle->root() = {
       {"name", "Drop"}, {"tag", "Metaball_liquid"}, {"components", {{{"type", "LiquidParticle"}}}}};
   GameObject* source = engine.activeScene().CreateObject("Spring");
   source->transform().SetPosition({5, 5, 0});

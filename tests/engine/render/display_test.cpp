@@ -36,6 +36,11 @@ class CornerOverlay : public ScreenOverlay {
 
 class DisplayTest : public rendertest::RenderScene {
  protected:
+  ~DisplayTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(TempFolder(), ec);
+  }
+
   // Main camera: 64x64 screen pixels over 2x2 world units centred on the origin.
   Camera* AddMainCamera() {
     GameObject* o = engine_.activeScene().CreateObject("Main Camera");
@@ -47,10 +52,13 @@ class DisplayTest : public rendertest::RenderScene {
     return c;
   }
 
+  // One folder per process (CTest runs tests side by side), removed after each test.
+  static std::filesystem::path TempFolder() {
+    return std::filesystem::temp_directory_path() / ("bloom_render_tests_" + std::to_string(::getpid()));
+  }
   std::filesystem::path TempFile(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / ("bloom_render_tests_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir / name;
+    std::filesystem::create_directories(TempFolder());
+    return TempFolder() / name;
   }
 };
 

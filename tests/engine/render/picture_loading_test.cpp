@@ -43,7 +43,11 @@ class PictureLoading : public ::testing::Test {
     png.set(0, 0, kBlue);
     SavePngFile(png, (root_ / "Art/tile.png").string());
   }
-  ~PictureLoading() override { Resources::SetContentRoot(previousRoot_); }
+  ~PictureLoading() override {
+    Resources::SetContentRoot(previousRoot_);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
 
   void Write(const char* path, const std::string& text) { std::ofstream(root_ / path) << text; }
 

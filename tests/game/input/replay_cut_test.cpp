@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/inject/injection.h"
 #include "engine/input/input_module.h"
 #include "engine/input/replay.h"
@@ -83,8 +84,8 @@ class ReplayCutTest : public ::testing::Test {
     input.SetRecorder(recorder);
     engine_->AddModule<bloom::PhysicsModule>();
     engine_->AddModule<bloom::RenderModule>(bloom::CreateHeadlessDisplay());
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    game::PlayerData::ResetForTests();
     game::LevelsPackManager& pack = game::PlayerData::packs()[0];
     pack.lastOpenedLevel.setVal(kLevel);
     pack.curLocalLevel.setVal(kLevel);

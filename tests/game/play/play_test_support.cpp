@@ -7,6 +7,7 @@
 #include "app/registration.h"
 #include "engine/core/registry.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/render/particle_effect.h"
 #include "engine/store/store.h"
@@ -84,8 +85,8 @@ void RegisterKinds() {
 }
 
 void ResetProgress() {
+  bloom::Services::Current().Reset();
   bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-  game::PlayerData::ResetForTests();
 }
 
 void ChooseLevel(int level) {

@@ -158,5 +158,16 @@ TEST_F(PlayerDataTest, OnPackSelectsAnExistingPackOnly) {
   EXPECT_EQ(log.Count(bloom::LogLevel::Warning, "no pack 1"), 1);
 }
 
+// The current pack is remembered by its place among the packs, so once the
+// packs are made again it names the new one and a win lands in the store.
+TEST_F(PlayerDataTest, TheCurrentPackFollowsPacksMadeAgain) {
+  LevelsPackManager* before = GameManager::curLevelsPack();
+  ASSERT_EQ(before, &pack());
+  Restart();
+  EXPECT_EQ(GameManager::curLevelsPack(), &pack());
+  Win(3, 3);
+  EXPECT_EQ(store().GetInt("LevelStars2"), 3);
+}
+
 }  // namespace
 }  // namespace game

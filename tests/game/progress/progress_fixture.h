@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/services.h"
 #include "engine/store/store.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/player_data.h"
@@ -15,17 +16,14 @@ namespace game::testing {
 class ProgressTest : public ::testing::Test {
  protected:
   ProgressTest() { Fresh(bloom::Store::OpenInMemory()); }
-  ~ProgressTest() override {
-    PlayerData::ResetForTests();
-    bloom::Store::SetCurrent(nullptr);
-  }
+  ~ProgressTest() override { bloom::Services::Current().Reset(); }
 
   static void Fresh(std::unique_ptr<bloom::Store> store) {
-    PlayerData::ResetForTests();
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(std::move(store));
   }
   // A new process on the same store.
-  static void Restart() { PlayerData::ResetForTests(); }
+  static void Restart() { Fresh(bloom::Store::ReleaseCurrent()); }
 
   static bloom::Store& store() { return bloom::Store::Current(); }
   static LevelsPackManager& pack() { return PlayerData::packs()[0]; }

@@ -53,8 +53,7 @@ TEST_F(AnalyticsControllerTest, LaterStartsSendOnlyStartGameWithTheStoredId) {
   // The next runs, a day later: a new process on the same store.
   const auto restart = [&] {
     bloom::DestroyImmediate(&AnalyticsController::instance->gameObject());
-    PlayerData::ResetForTests();
-    events->events.clear();
+    NewProcess();
     CreateController();
   };
   SetWallClock(Utc(2020, 1, 2));

@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "game/services/analytics_controller.h"
 #include "game/services/attribution_controller.h"
+#include "game/services/attribution_service.h"
 #include "game/services/attribution_settings.h"
 #include "game/services/event_outbox.h"
 #include "tests/game/services/services_test_support.h"
@@ -121,8 +122,7 @@ TEST_F(AttributionTest, BadSettingsAreReportedWithoutTheirValuesAndTheLaunchStil
       std::ofstream(root.path() / "Settings" / "Attribution.json") << c.text;
     }
     ContentRoot useRoot(root.path());
-    attribution::ResetForTests();
-    events->events.clear();
+    NewProcess();
     logged.Clear();
 
     bloom::Engine::Current().ResetActiveScene("Start");

@@ -16,9 +16,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/store/store.h"
 #include "game/progress/player_data.h"
-#include "game/services/attribution_service.h"
 #include "game/services/event_sink.h"
 #include "game/services/wall_clock.h"
 
@@ -79,20 +79,28 @@ class ContentRoot {
 class ServicesTest : public ::testing::Test {
  protected:
   ServicesTest() {
-    PlayerData::ResetForTests();
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    attribution::ResetForTests();
-    auto recorder = std::make_unique<EventRecorder>();
-    events = recorder.get();
-    EventSink::SetCurrent(std::move(recorder));
+    RecordEvents();
     SetWallClock(Utc(2020, 1, 1));
   }
   ~ServicesTest() override {
-    EventSink::SetCurrent(nullptr);
     WallClock::SetForTests(nullptr);
-    attribution::ResetForTests();
-    PlayerData::ResetForTests();
-    bloom::Store::SetCurrent(nullptr);
+    bloom::Services::Current().Reset();
+  }
+
+  // A new process on the same store: everything else process-wide starts
+  // afresh, and events are recorded anew.
+  void NewProcess() {
+    std::unique_ptr<bloom::Store> store = bloom::Store::ReleaseCurrent();
+    bloom::Services::Current().Reset();
+    bloom::Store::SetCurrent(std::move(store));
+    RecordEvents();
+  }
+  void RecordEvents() {
+    auto recorder = std::make_unique<EventRecorder>();
+    events = recorder.get();
+    EventSink::SetCurrent(std::move(recorder));
   }
 
   static void SetWallClock(std::chrono::system_clock::time_point now) {

@@ -12,6 +12,7 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/inject/injection.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/display.h"
@@ -31,8 +32,8 @@ class PlaySceneSoundTest : public ::testing::Test {
   PlaySceneSoundTest() : previousRoot_(bloom::Resources::ContentRoot()) {
     app::RegisterEverything();
     bloom::Resources::SetContentRoot(BLOOM_CONTENT_DIR);
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    PlayerData::ResetForTests();
     engine.AddModule<bloom::InjectModule>();
     engine.AddModule<bloom::PhysicsModule>();
     auto backend = std::make_unique<bloom::NullAudioBackend>(true);
@@ -42,8 +43,7 @@ class PlaySceneSoundTest : public ::testing::Test {
     LevelSession::Reset();
   }
   ~PlaySceneSoundTest() override {
-    PlayerData::ResetForTests();
-    bloom::Store::SetCurrent(nullptr);
+    bloom::Services::Current().Reset();
     bloom::Resources::SetContentRoot(previousRoot_);
   }
 

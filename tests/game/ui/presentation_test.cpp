@@ -11,6 +11,7 @@
 #include "app/registration.h"
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/inject/injection.h"
 #include "engine/render/display.h"
@@ -47,8 +48,8 @@ class PresentationTest : public ::testing::Test {
   PresentationTest() : previousRoot_(bloom::Resources::ContentRoot()) {
     app::RegisterEverything();
     bloom::Resources::SetContentRoot(BLOOM_CONTENT_DIR);
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    PlayerData::ResetForTests();
     LevelSession::Reset();
     auto source = std::make_unique<TapSource>();
     taps_ = source.get();

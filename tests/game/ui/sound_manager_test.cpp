@@ -13,6 +13,7 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/store/store.h"
 #include "engine/ui/toggle.h"
@@ -34,8 +35,8 @@ constexpr double kButton = 0.25, kDrop = 0.125, kDialog = 0.5, kTrack = 0.5;
 class SoundManagerTest : public ::testing::Test {
  protected:
   SoundManagerTest() {
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    PlayerData::ResetForTests();
     auto backend = std::make_unique<bloom::NullAudioBackend>(true);
     record = backend.get();
     engine.AddModule<bloom::AudioModule>(std::move(backend));
@@ -43,8 +44,7 @@ class SoundManagerTest : public ::testing::Test {
   }
   ~SoundManagerTest() override {
     SoundManager::mucikAction = SoundManager::MusikActionType::none;
-    PlayerData::ResetForTests();
-    bloom::Store::SetCurrent(nullptr);
+    bloom::Services::Current().Reset();
   }
 
   // A manager object as content holds it: an effect source and music sources
@@ -263,8 +263,8 @@ namespace {
 
 // The sound toggle shows the stored switch without writing it, and stores each change.
 TEST(SoundButtonTest, ShowsTheStoredSwitchAndStoresThePlayersChanges) {
+  bloom::Services::Current().Reset();
   bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-  PlayerData::ResetForTests();
   PlayerData::isSound().setVal(false);
   {
     bloom::Engine engine;
@@ -283,8 +283,7 @@ TEST(SoundButtonTest, ShowsTheStoredSwitchAndStoresThePlayersChanges) {
     toggle->SetIsOn(false);
     EXPECT_EQ(bloom::Store::Current().GetInt("isSound", -1), 0);
   }
-  PlayerData::ResetForTests();
-  bloom::Store::SetCurrent(nullptr);
+  bloom::Services::Current().Reset();
 }
 
 }  // namespace
