@@ -22,7 +22,7 @@ std::string HelpText() {
          "  --level N                play level N (stored as the level to play)\n"
          "  --until-end              stop when the level restarts, or once its win is saved\n"
          "  --replay FILE            take input from a replay file (headless)\n"
-         "  --record FILE            record the player's input to FILE (window)\n"
+         "  --record FILE            record the strokes to FILE, with the outcome as \"expect\"\n"
          "  --screenshot FILE        save the last frame as PNG\n"
          "  --screenshot-every N DIR save every Nth frame as PNG into DIR\n"
          "  --debug-overlay          draw the debug overlay (F3 toggles it in the window)\n"
@@ -32,8 +32,11 @@ std::string HelpText() {
          "  --data-dir DIR           saved-data folder (default: $XDG_DATA_HOME/bloom or "
          "~/.local/share/bloom)\n"
          "  --dump-scene NAME        print the scene's objects and settings, then exit\n"
+         "  --version                print the version, then exit\n"
          "  --help                   print this text\n";
 }
+
+std::string VersionText() { return std::string("bloom ") + BLOOM_VERSION + "\n"; }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
@@ -61,6 +64,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--frames") {
       if (needInt(i, a, 0, n)) o.frames = n;
     } else if (a == "--level") {

@@ -10,6 +10,7 @@ namespace app {
 struct Options {
   bool headless = false;
   bool help = false;
+  bool version = false;
   std::optional<int> frames;
   std::optional<std::string> scene;
   std::optional<int> level;
@@ -33,5 +34,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
+// "bloom X.Y.Z" and a line end, the version the build was made from.
+std::string VersionText();
 
 }  // namespace app

@@ -23,6 +23,7 @@ std::string OutcomeLine(const game::LevelReport& report, const std::optional<Run
   line["drops"] = report.drops;
   line["lost"] = report.lost;
   line["frames"] = report.frames;
+  line["offside"] = report.offside;
   if (stats) {
     line["peakRssMB"] = stats->peakRssMB;
     line["msPerFrame"] = stats->msPerFrame;

@@ -1,7 +1,10 @@
 #pragma once
 // The one line a level run prints, for the level tests and tools that parse it:
-//   {"level":N,"outcome":"won"|"restart"|"playing","stars":S,"drops":D,"lost":L,"frames":F}
+//   {"level":N,"outcome":"won"|"restart"|"playing"|"stuck","stars":S,"drops":D,"lost":L,
+//    "frames":F,"offside":O}
 // with "peakRssMB" and "msPerFrame" added at the end when stats are asked for.
+// "offside" counts the lost particles that left the level's bounds; fields
+// are only ever added at the end, so older parsers keep working.
 
 #include <optional>
 #include <string>

@@ -1,13 +1,16 @@
 #include "app/runner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/engine_setup.h"
 #include "app/file_options.h"
 #include "app/outcome_line.h"
 #include "app/registration.h"
+#include "app/window_manners.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -17,6 +20,7 @@
 #include "engine/input/input_module.h"
 #include "engine/input/replay.h"
 #include "engine/media/link_opener.h"
+#include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/render_module.h"
 #include "engine/store/data_folder.h"
@@ -40,6 +44,8 @@ constexpr const char* kPlayScene = "PlayScene";
 constexpr const char* kStartScene = "StartScene";
 constexpr int kFallbackFrames = 3600;  // one minute of play
 constexpr int kBadOption = 2;          // the exit code of a command line error
+// A paused window only waits for the player to come back: a few frames a second do.
+constexpr auto kPausedFrameWait = std::chrono::milliseconds(50);
 
 void DumpScene(bloom::Engine& engine) {
   engine.activeScene().ForEachObject([](bloom::GameObject& o) {
@@ -94,7 +100,7 @@ DisplayChoice ChooseDisplay(const Options& o) {
   DisplayChoice choice;
   choice.headless = o.headless || o.dumpScene.has_value();
   if (!choice.headless) {
-    choice.display = bloom::CreateWindowDisplay();
+    choice.display = bloom::CreateWindowDisplay({.placement = LoadWindowPlacement(bloom::Store::Current())});
     if (!choice.display) {
       bloom::log::Warning("no window could be opened; running headless until the level ends");
       choice.headless = choice.fellBackToHeadless = true;
@@ -126,6 +132,8 @@ struct Game {
   bloom::RenderModule* render = nullptr;
   std::unique_ptr<bloom::InputRecorder> recorder;
   game::DebugOverlay* overlay = nullptr;
+  // The last frame a replay still has input for (0 without one).
+  long lastInputFrame = 0;
 };
 
 struct LoopResult {
@@ -164,6 +172,9 @@ LoopResult RunFrames(const Options& o, const DisplayChoice& choice, Game& g) {
     if (frameLimit >= 0 && result.frames >= frameLimit) return true;
     // A won level ends the run once its result is saved, on the frame after.
     if (untilEnd && game::LevelSession::Finished()) return true;
+    // A stuck level ends a headless run too, once the replay has no more input.
+    if (untilEnd && choice.headless && result.frames > g.lastInputFrame && game::LevelSession::Stuck())
+      return true;
     return g.engine.quitRequested();
   };
   double lastReal = bloom::Time::realtimeSinceStartup();
@@ -175,25 +186,51 @@ LoopResult RunFrames(const Options& o, const DisplayChoice& choice, Game& g) {
       dt = static_cast<float>(std::min(now - lastReal, 0.1));
       lastReal = now;
     }
+    PassFocusEvents(g.render->display(), g.engine);
     const bool sceneTakesEsc = SceneTakesEscape(g.engine);
     g.engine.Frame(dt);
     ++result.frames;
     HandleKeys(g.input->state(), g, sceneTakesEsc);
     SaveScreenshotIfDue(o, result.frames, g);
+    if (g.engine.paused() && !choice.headless) std::this_thread::sleep_for(kPausedFrameWait);
   }
   result.seconds = bloom::Time::realtimeSinceStartup() - startReal;
   return result;
 }
 
+// The expect object of a recorded run: the outcome it came to, and its stars
+// exactly when it was won, so the recording replays as a level test.
+nlohmann::json ExpectOf(const game::LevelReport& report) {
+  nlohmann::json expect = {{"outcome", std::string(game::ToString(report.outcome))}};
+  if (report.outcome == game::LevelOutcome::won) {
+    expect["minStars"] = report.stars;
+    expect["maxStars"] = report.stars;
+  }
+  return expect;
+}
+
+bloom::Vec2 MainCameraScreenToWorld(bloom::Vec2 screen) {
+  bloom::Camera* camera = bloom::Camera::main();
+  if (!camera) return screen;
+  const bloom::Vec3 world = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
+  return {world.x, world.y};
+}
+
 void Finish(const Options& o, bool headless, const LoopResult& loop, Game& g) {
+  // Saved while the scene's camera still maps the screen to the world.
+  if (g.recorder)
+    g.recorder->SaveStrokes(MainCameraScreenToWorld, {{"expect", ExpectOf(game::LevelSession::Report())}});
   g.engine.Quit();
-  if (g.recorder) g.recorder->Save();
+  if (auto placement = g.render->display().placement())
+    SaveWindowPlacement(bloom::Store::Current(), *placement);
   if (o.screenshotFile) {
     g.render->RenderScreenNow();
     g.render->SaveScreenshot(*o.screenshotFile);
   }
   // A won level is left for the next one: the next run opens it.
   if (!headless && NextLevelAfterWin() > 0) StoreLevelToPlay(NextLevelAfterWin());
+  // The window closes: where it was, and everything saved so far, reach the disk now.
+  bloom::Store::Current().Flush();
   if (o.level || headless) {
     std::optional<RunStats> stats;
     if (o.stats) stats = MeasureRunStats(loop.frames, loop.seconds);
@@ -216,6 +253,8 @@ int Run(const Options& o, const std::string& executablePath) {
   auto source = MakeInputSource(o, choice.headless, screenW, screenH);
   if (o.replayFile && !source) return 1;
   Game g;
+  if (auto* replay = dynamic_cast<bloom::ReplayInputSource*>(source.get()))
+    g.lastInputFrame = replay->lastFrame();
   auto [input, render] = AddGameModules(g.engine, std::move(choice.display), std::move(source));
   g.input = &input;
   g.render = &render;

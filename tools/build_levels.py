@@ -25,6 +25,7 @@ import json
 import math
 import os
 import re
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,7 +34,7 @@ sys.path.insert(0, HERE)
 
 import spline_ground  # noqa: E402
 from level_source import SourceError, parse  # noqa: E402
-from svgkit import chapter_palette, point_in_ring, rings_cross  # noqa: E402
+from svgkit import chapter_palette, point_in_ring, rect_ring, rings_cross  # noqa: E402
 from terrain_art import RIM, VIEW, VIEW_PPU, Region, backdrop_svg, ground_svg, rock_svg  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(HERE), "content")
@@ -41,6 +42,13 @@ SOURCES = os.path.join(HERE, "levels")
 PARTICLE_RADIUS = 0.1
 SOIL_WIDTH = 3.0  # the soil picture's width at scale 1
 LOSS_SIZE = (6.0, 1.0)  # the loss zone's box at scale 1
+SOIL_HALF_HEIGHT = 0.3  # the soil picture's half height
+# The side walls: how far they reach into the view, and where they end
+# outside it (thick enough that no drop passes through between two steps).
+WALL_INSIDE, WALL_OUTER, WALL_HALF_HEIGHT = 0.25, 5.2, 9.0
+# The play scene's shares of the water (GameController): leaves, spare.
+LEAF_SHARE, SPARE_SHARE = 50.0, 5.0
+GRID = 0.1  # cell size of the water-reach check, world units
 # A drop of each kind of water: moved by the particle fluid, or a Box2D circle.
 WATER_PREFABS = {"fluid": "Liquid/FluidWater", "circles": "Liquid/Water"}
 
@@ -84,6 +92,15 @@ def water_positions(block, where):
     return points
 
 
+def wall_rings(level):
+    """The left and right wall of the level's view, or none."""
+    if level.walls == "none":
+        return []
+    inner = VIEW[2] - WALL_INSIDE
+    return [rect_ring(-WALL_OUTER, -WALL_HALF_HEIGHT, -inner, WALL_HALF_HEIGHT),
+            rect_ring(inner, -WALL_HALF_HEIGHT, WALL_OUTER, WALL_HALF_HEIGHT)]
+
+
 def check_layout(level, region, water):
     where = level.path
     for i, cavity in enumerate(level.cavities, 1):
@@ -100,6 +117,15 @@ def check_layout(level, region, water):
         for item in items:
             if not (VIEW[0] <= item.x <= VIEW[2] and VIEW[1] <= item.y <= VIEW[3]):
                 raise SourceError(f"{where}: a {kind} at ({item.x}, {item.y}) is outside the camera's view")
+    inner = VIEW[2] - (WALL_INSIDE if level.walls != "none" else 0)
+    for x, y in water:
+        if abs(x) + PARTICLE_RADIUS > inner:
+            raise SourceError(f"{where}: a water particle at ({x:.2f}, {y:.2f}) is inside a side wall")
+    # An end of a soil may tuck under a wall; nothing may stand in one.
+    for kind, items in (("soil", level.soils), ("tree", level.trees), ("hot object", level.hots)):
+        for item in items:
+            if abs(item.x) > inner:
+                raise SourceError(f"{where}: a {kind} at ({item.x}, {item.y}) stands in a side wall")
 
 
 def read_template(path):
@@ -163,6 +189,16 @@ def build(level):
     shapes.append(shape(f"Levels/Level{n}/Backdrop", *centre))
 
     rock_template = read_template("Level/Rock")
+    # The walls look like the ground; solid ones are shown like rocks (static,
+    # drawn over the ground), cuttable ones are ground of their own.
+    wall_template = read_template("Level/Ground" if level.walls == "cut" else "Level/Rock")
+    for side, ring in zip(("Left", "Right"), wall_rings(level)):
+        svg, centre, size = ground_svg([ring], [], level.ppu, level.seed * 10 + len(side), palette)
+        files[f"{art}/wall{side}.svg"] = svg
+        files[f"{art}/wall{side}.sprite.json"] = dump(sprite_description(f"{art}/wall{side}.svg", size, level.ppu))
+        files[f"{prefabs}/Wall{side}.json"] = dump(with_sprite(wall_template, f"{art}/wall{side}", f"Wall{side}"))
+        shapes.append(shape(f"Levels/Level{n}/Wall{side}", *centre))
+
     for k, ring in enumerate(level.rocks, 1):
         try:
             svg, centre, size = rock_svg(ring, level.ppu, level.seed * 100 + k, palette)
@@ -221,6 +257,131 @@ def curved_ground_files(level, files, shapes):
         shapes.append(shape(f"Levels/Level{n}/{name}", *spline_ground.centre(points)))
 
 
+def f32(v):
+    """v rounded to a 32-bit float, as the game computes its shares."""
+    return struct.unpack("f", struct.pack("f", v))[0]
+
+
+def tree_thresholds(level):
+    """Per tree: (drops that open its leaves, [drops at which each flower opens]).
+
+    As the game shares the water: every drop feeds every tree; half the water
+    (the play scene's share) opens the leaves, 5 % is spare, the rest is split
+    evenly between the trees and then between each tree's flowers."""
+    particles = sum(block.count for block in level.water)
+    trees = len(level.trees)
+    leaf = int(f32(f32(LEAF_SHARE * particles) / 100))
+    spare = int(f32(f32(SPARE_SHARE * particles) / 100))
+    flower_water = particles - leaf - spare
+    flowers = len(read_template("Level/Tree")["components"][0]["flowers"])
+    leaf_bound, bound = leaf // trees, (flower_water // trees) // flowers
+    # The drop after leaf_bound opens the leaves and counts for the first flower too.
+    return [(leaf_bound + 1, [leaf_bound + k * max(bound, 1) for k in range(1, flowers + 1)])
+            for _ in level.trees]
+
+
+class Cells:
+    """The level on a grid: what water can pass, before any cut."""
+
+    def __init__(self, level):
+        self.x0, self.y0 = VIEW[0], VIEW[1]
+        self.w, self.h = int((VIEW[2] - VIEW[0]) / GRID), int((VIEW[3] - VIEW[1]) / GRID)
+        region = Region(level.outlines, level.cavities)
+        hard = level.rocks + (wall_rings(level) if level.walls == "solid" else [])
+        self.ground, self.hard = set(), set()
+        for i in range(self.w):
+            for j in range(self.h):
+                p = self.centre((i, j))
+                if any(point_in_ring(p, r) for r in hard):
+                    self.hard.add((i, j))
+                elif region.inside(p) or any(point_in_ring(p, r) for r in wall_rings(level)):
+                    self.ground.add((i, j))
+
+    def centre(self, cell):
+        return (self.x0 + (cell[0] + 0.5) * GRID, self.y0 + (cell[1] + 0.5) * GRID)
+
+    def cell(self, p):
+        return (int((p[0] - self.x0) / GRID), int((p[1] - self.y0) / GRID))
+
+    def inside(self, c):
+        return 0 <= c[0] < self.w and 0 <= c[1] < self.h
+
+    def reach(self, starts):
+        """Cells water from `starts` can get to when the player digs any ground:
+        down and sideways, never up, and never through rock or solid walls."""
+        seen, todo = set(starts), list(starts)
+        while todo:
+            i, j = todo.pop()
+            for c in ((i - 1, j), (i + 1, j), (i, j - 1)):
+                if self.inside(c) and c not in self.hard and c not in seen:
+                    seen.add(c)
+                    todo.append(c)
+        return seen
+
+    def roll(self, p):
+        """Where a drop let go at p comes to rest on the uncut ground: straight
+        down, else sideways along the floor to the nearest place it can fall
+        from, else it stops (the bottom of a basin)."""
+        i, j = self.cell(p)
+
+        def free(c):
+            return self.inside(c) and c not in self.ground and c not in self.hard
+
+        for _ in range(4 * (self.w + self.h)):
+            if free((i, j - 1)):
+                j -= 1
+                continue
+            drops = []
+            for d in (-1, 1):
+                for k in range(1, 31):
+                    if not free((i + d * k, j)):
+                        break
+                    if free((i + d * k, j - 1)):
+                        drops.append((k, d))
+                        break
+            if not drops:
+                break
+            k, d = min(drops)
+            i, j = i + d * k, j - 1
+        return self.centre((i, j))
+
+
+def soil_warnings(level):
+    """Soils that no water can reach, or that do not sit at the bottom of
+    their basin (water landing beside them runs off elsewhere)."""
+    cells = Cells(level)
+    water = [cells.cell(p) for i, block in enumerate(level.water) for p in water_positions(block, "")]
+    reached = cells.reach([c for c in water if cells.inside(c)])
+    warnings = []
+    for soil in level.soils:
+        top = soil.y + SOIL_HALF_HEIGHT
+        row = cells.cell((soil.x, top + GRID))[1]
+        columns = range(cells.cell((soil.x - soil.width / 2, 0))[0], cells.cell((soil.x + soil.width / 2, 0))[0] + 1)
+        if not any((i, row) in reached for i in columns):
+            warnings.append(f"the soil at ({soil.x}, {soil.y}) is out of the water's reach (rock or walls in the way)")
+            continue
+        for side in (-1, 1):
+            start = (soil.x + side * (soil.width / 2 + 0.4), top + 0.6)
+            if not cells.inside(cells.cell(start)) or cells.cell(start) in cells.ground | cells.hard:
+                continue
+            x, y = cells.roll(start)
+            # Lower than the soil's foot: it ran downhill away from it.
+            if abs(x - soil.x) > soil.width / 2 + GRID and y < soil.y - SOIL_HALF_HEIGHT - GRID:
+                warnings.append(f"the soil at ({soil.x}, {soil.y}) is not at the bottom of its basin: water "
+                                f"beside it runs off to ({x:.1f}, {y:.1f})")
+    return warnings
+
+
+def report(level):
+    """What the author should know of a built level: thresholds and warnings."""
+    lines = []
+    for k, (tree, (leaves, flowers)) in enumerate(zip(level.trees, tree_thresholds(level)), 1):
+        lines.append(f"level {level.number}: tree {k} at ({tree.x}, {tree.y}): leaves at drop {leaves}, "
+                     f"flowers at drops {', '.join(map(str, flowers))}")
+    lines += [f"level {level.number}: warning: {w}" for w in soil_warnings(level)]
+    return lines
+
+
 def generated_folders(n):
     return [f"Art/Levels/Level{n}", f"Prefabs/Levels/Level{n}"]
 
@@ -267,7 +428,10 @@ def main(argv):
     outdated = []
     for n in numbers:
         try:
-            files = build(load(n))
+            level = load(n)
+            files = build(level)
+            if not args.check:
+                print("\n".join(report(level)))
         except (SourceError, OSError) as e:
             print(f"build_levels: {e}", file=sys.stderr)
             return 2

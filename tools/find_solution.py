@@ -16,7 +16,7 @@ Several strokes: repeat --stroke; each begins --gap frames after the last ended.
 --write saves a won run with --stars to --max-stars stars as a replay whose
 "expect" object asks for that range; the tests replay it. The stroke as
 given is preferred, then the run with the most stars, then the quickest.
-With --outcome restart (or playing) it saves a run that ends that way
+With --outcome restart (or stuck, or playing) it saves a run that ends that way
 instead, to show what a careless cut leads to.
 """
 
@@ -115,7 +115,7 @@ def main(argv):
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
     parser.add_argument("--stars", type=int, default=3, help="stars a run must reach to be written")
     parser.add_argument("--max-stars", type=int, help="stars a written run must not exceed")
-    parser.add_argument("--outcome", default="won", choices=["won", "restart", "playing"],
+    parser.add_argument("--outcome", default="won", choices=["won", "restart", "playing", "stuck"],
                         help="how a written run must end")
     parser.add_argument("--write", help="save the best good-enough run here, with its expect object")
     args = parser.parse_args(argv)

@@ -19,6 +19,8 @@
     hot X Y [scale S] [angle A]            a hot object (angle in degrees)
     loss X0 Y0 X1 Y1                       a loss zone over the rectangle
     water N in X0 Y0 X1 Y1 [spacing S]     N particles in rows from the bottom
+    walls solid|cut|none                   the side walls at the view's edges: solid ground the
+                                           cutter cannot erase (default), ground it can, or none
     idea TEXT                              what the level teaches, in a few words
     intent shortest L random R             the sweep's limits: no 3-star stroke shorter than L
                                            world units, at most the share R of random strokes win
@@ -35,6 +37,9 @@ Errors name the file and the line.
 from dataclasses import dataclass, field
 
 from svgkit import CHAPTER_PALETTES, ellipse_ring, rect_ring
+
+
+WALL_KINDS = ("solid", "cut", "none")
 
 
 class SourceError(Exception):
@@ -73,6 +78,7 @@ class LevelSource:
     hots: list = field(default_factory=list)
     losses: list = field(default_factory=list)  # (x0, y0, x1, y1)
     water: list = field(default_factory=list)
+    walls: str = "solid"
     idea: str = ""
     intent: dict = None  # {"shortest": L, "random": R}
     water_kind: str = "fluid"
@@ -213,6 +219,10 @@ def parse(text, number, path="<level>"):
             if count < 1 or spacing < 0.2:
                 raise SourceError(f"{where}: at least one particle, spacing at least 0.2 (particles are 0.2 wide)")
             level.water.append(WaterBlock(count, tuple(rect), spacing))
+        elif word == "walls":
+            if len(tokens) != 1 or tokens[0] not in WALL_KINDS:
+                raise SourceError(f"{where}: walls {'|'.join(WALL_KINDS)}")
+            level.walls = tokens[0]
         elif word == "idea":
             level.idea = " ".join(tokens)
         elif word == "intent":

@@ -8,10 +8,11 @@ For each level it plays, headless and in parallel processes:
   - seeded random strokes, whose share of wins says how forgiving the level is.
 
 and reports every 3-star route found, the shortest one, the share of random
-strokes that win, and whether a trivial cut wins with 3 stars: a 3-star
-stroke shorter than the level's expected shortest one, or more random wins
-than the level allows. Both limits are the `intent` line of the level's
-source (tools/levels/levelN.txt):
+strokes that win, how many runs lost water off the level's bounds
+(offside), whether the level is won with no cut at all, and whether a
+trivial cut wins with 3 stars: a 3-star stroke shorter than the level's
+expected shortest one, or more random wins than the level allows. Both
+limits are the `intent` line of the level's source (tools/levels/levelN.txt):
 
     intent shortest 2.5 random 0.3
 
@@ -119,7 +120,8 @@ class PlayArgs:
 
 def play_one(job):
     level, points, args = job
-    return find_solution.play(level, find_solution.replay([points], args), args)
+    strokes = [points] if points else []
+    return find_solution.play(level, find_solution.replay(strokes, args), args)
 
 
 def level_intent(level):
@@ -164,8 +166,11 @@ def sweep_level(level, args, pool):
     rand = random_strokes(GRIDS[args.grid][4], seed=1000 + level)
     play_args = PlayArgs(args.bloom, args.frames, args.content)
     started = time.monotonic()
-    results = list(pool.map(play_one, [(level, s, play_args) for s in grid + rand], chunksize=4))
-    errors = [r for r in results if r["outcome"] == "error"]
+    # The first job plays no stroke at all: the level must not be won without a cut.
+    results = list(pool.map(play_one, [(level, None, play_args)] + [(level, s, play_args) for s in grid + rand],
+                            chunksize=4))
+    untouched, results = results[0], results[1:]
+    errors = [r for r in results + [untouched] if r["outcome"] == "error"]
     if errors:
         raise RuntimeError(f"level {level}: {len(errors)} runs failed, e.g. {errors[0].get('error', '')}")
 
@@ -188,8 +193,11 @@ def sweep_level(level, args, pool):
         "shortestThreeStar": three[0]["length"] if three else None,
         "randomWinShare": round(random_wins / len(rand), 3) if rand else 0.0,
         "offsideRuns": sum(1 for _, r in grid_results + rand_results if r.get("offside", 0) > 0),
+        "offsideThreeStarRoutes": sum(1 for r in three if r["offside"] > 0),
+        "wonWithoutCut": untouched["outcome"] == "won",
         "intent": intent,
     }
+    report["trivialWin"] = bool(trivial_win_problems(report, intent))
     report["problems"] = intent_problems(report, intent)
     os.makedirs(args.out, exist_ok=True)
     base = os.path.join(args.out, f"level{level}.sweep")
@@ -201,9 +209,10 @@ def sweep_level(level, args, pool):
     return report
 
 
-def intent_problems(report, intent):
+def trivial_win_problems(report, intent):
+    """A trivial cut wins with 3 stars: one shorter than the intent's, or too many random ones win."""
     if intent is None:
-        return ["the level's source has no intent line"]
+        return []
     problems = []
     shortest = report["shortestThreeStar"]
     if shortest is not None and shortest < intent["shortest"]:
@@ -211,6 +220,16 @@ def intent_problems(report, intent):
     if report["randomWinShare"] > intent["random"]:
         problems.append(f"{report['randomWinShare']:.0%} of random strokes win, more than the allowed "
                         f"{intent['random']:.0%}")
+    return problems
+
+
+def intent_problems(report, intent):
+    """Why the level is not proved fair: no intent, a trivial 3-star win, or a win with no cut."""
+    if intent is None:
+        return ["the level's source has no intent line"]
+    problems = trivial_win_problems(report, intent)
+    if report.get("wonWithoutCut"):
+        problems.append("the level is won without a cut")
     return problems
 
 
@@ -252,7 +271,8 @@ def main(argv):
             print(f"level {level}: {report['runs']} runs in {report['seconds']} s, "
                   f"{len(report['threeStarRoutes'])} 3-star routes, shortest "
                   f"{shortest if shortest is not None else '-'}, random wins {report['randomWinShare']:.0%}, "
-                  f"offside runs {report['offsideRuns']}")
+                  f"offside runs {report['offsideRuns']}"
+                  + (", won without a cut" if report["wonWithoutCut"] else ""))
             for problem in report["problems"]:
                 print(f"level {level}: {problem}", file=sys.stderr)
                 failed = True

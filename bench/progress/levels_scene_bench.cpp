@@ -9,6 +9,7 @@
 #include "app/registration.h"
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/render/display.h"
 #include "engine/store/store.h"
 #include "game/progress/player_data.h"
@@ -22,8 +23,8 @@ struct Menus {
   Menus() {
     bloom::Resources::SetContentRoot(BLOOM_CONTENT_DIR);
     app::RegisterEverything();
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    game::PlayerData::ResetForTests();
     app::AddGameModules(engine, bloom::CreateHeadlessDisplay(), nullptr);
   }
   bloom::Engine engine;

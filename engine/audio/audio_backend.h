@@ -1,7 +1,7 @@
 #pragma once
 // Where voices sound: SDL_mixer in a window, or nowhere (headless and
 // silent runs). The audio module keeps every voice's timing in game time, so
-// a backend only starts, stops and sets volumes; it never answers whether a
+// a backend only starts, stops, pauses and sets volumes; it never answers whether a
 // voice still plays.
 
 #include <cstdint>
@@ -31,6 +31,10 @@ class AudioBackend {
   // Voices that ended by themselves may be stopped again; that does nothing.
   virtual void Stop(VoiceId voice) = 0;
   virtual void SetVolume(VoiceId voice, float volume) = 0;
+  // Every voice holds where it is while the game is paused, and goes on from
+  // there; game time, which times the voices, stands still meanwhile.
+  virtual void PauseAll() = 0;
+  virtual void ResumeAll() = 0;
 };
 
 // Opens the default audio device through SDL_mixer; nullptr, with the reason in

@@ -7,4 +7,11 @@ AudioModule* AudioModule::Current() {
   return engine ? engine->FindModule<AudioModule>() : nullptr;
 }
 
+void AudioModule::OnPauseChanged(bool paused) {
+  if (paused)
+    backend_->PauseAll();
+  else
+    backend_->ResumeAll();
+}
+
 }  // namespace bloom

@@ -23,12 +23,16 @@ class NullAudioBackend : public AudioBackend {
   void Start(const VoiceStart& voice) override;
   void Stop(VoiceId) override {}
   void SetVolume(VoiceId, float) override {}
+  void PauseAll() override { paused_ = true; }
+  void ResumeAll() override { paused_ = false; }
+  bool paused() const { return paused_; }
 
   const std::vector<StartedVoice>& started() const { return started_; }
   void ClearRecord() { started_.clear(); }
 
  private:
   bool record_;
+  bool paused_ = false;
   std::vector<StartedVoice> started_;
 };
 

@@ -60,6 +60,10 @@ class SdlAudioBackend : public AudioBackend {
     if (int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, MixerVolume(volume));
   }
 
+  // -1: every mixer channel; a paused channel keeps its place in its chunk.
+  void PauseAll() override { Mix_Pause(-1); }
+  void ResumeAll() override { Mix_Resume(-1); }
+
  private:
   struct Decoded {
     std::weak_ptr<const AudioClip> clip;

@@ -94,6 +94,13 @@ bool Engine::LoadSceneNow(const std::string& name) {
 void Engine::Frame(float dt) {
   inFrame_ = true;
   for (auto& m : modules_) m->BeginFrame();
+  if (paused_) {
+    Time::BeginPausedFrame(dt);
+    for (auto& m : modules_) m->Render();
+    for (auto& m : modules_) m->EndFrame();
+    EndOfFrame();
+    return;
+  }
   Time::BeginFrame(dt);
   persistent_->RunStarts();
   active_->RunStarts();
@@ -136,6 +143,27 @@ void Engine::EndOfFrame() {
     pendingLoad_.reset();
     LoadSceneNow(name);
   }
+}
+
+void Engine::OnFocusEvent(FocusEvent event) {
+  switch (event) {
+    case FocusEvent::FocusLost:
+      focused_ = false;
+      break;
+    case FocusEvent::FocusGained:
+      focused_ = true;
+      break;
+    case FocusEvent::Minimised:
+      minimised_ = true;
+      break;
+    case FocusEvent::Restored:
+      minimised_ = false;
+      break;
+  }
+  const bool paused = !focused_ || minimised_;
+  if (paused == paused_) return;
+  paused_ = paused;
+  for (auto& m : modules_) m->OnPauseChanged(paused_);
 }
 
 void Engine::Quit() {

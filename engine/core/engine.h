@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/focus_event.h"
 #include "engine/core/scene.h"
 
 namespace bloom {
@@ -25,6 +26,8 @@ class EngineModule {
   virtual void FixedStep(float /*dt*/) {}  // physics
   virtual void Render() {}                 // cameras and display
   virtual void EndFrame() {}
+  // The game paused or went on (see Engine::OnFocusEvent).
+  virtual void OnPauseChanged(bool /*paused*/) {}
 };
 
 class Engine {
@@ -70,6 +73,13 @@ class Engine {
   void Quit();  // runs the application-quit hooks once
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
+
+  // The window's focus and minimised state; the game is paused while the
+  // window is unfocused or minimised. A paused frame still polls input (the
+  // window's close request gets through) and shows the last picture, but game
+  // time, physics, starts, updates, routines and delayed calls stand still.
+  void OnFocusEvent(FocusEvent event);
+  bool paused() const { return paused_; }
 
   // Objects survive scene loads once moved to the persistent scene.
   void DontDestroyOnLoad(GameObject& object);
@@ -120,6 +130,9 @@ class Engine {
   bool quitRequested_ = false;
   bool quitHooksRan_ = false;
   bool inFrame_ = false;  // from the start of Frame until its removals are done
+  bool focused_ = true;
+  bool minimised_ = false;
+  bool paused_ = false;
 };
 
 // Shorthands for game code.

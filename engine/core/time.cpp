@@ -22,6 +22,12 @@ void Time::BeginFrame(float unscaledDt) {
   ++c.frameCount;
 }
 
+void Time::BeginPausedFrame(float unscaledDt) {
+  Clocks& c = State();
+  c.unscaledDeltaTime = unscaledDt;
+  c.deltaTime = 0;
+}
+
 void Time::ResetForNewEngine() {
   Clocks& c = State();
   c.time = 0;

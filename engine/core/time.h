@@ -26,6 +26,8 @@ class Time {
 
   // Called by the frame loop only.
   static void BeginFrame(float unscaledDt);
+  // A frame of a paused game: real time passes, game time and the frame count do not.
+  static void BeginPausedFrame(float unscaledDt);
   static void ResetForNewEngine();
 
  private:

@@ -198,6 +198,62 @@ long ReplayInputSource::lastFrame() const {
   return last;
 }
 
+std::vector<ReplayStroke> FramesToStrokes(const ReplayFrames& frames, const ScreenToWorld& toWorld) {
+  using Kind = PointerEvent::Kind;
+  std::vector<ReplayStroke> strokes;
+  bool down = false;
+  bool touch = false;
+  int finger = 0;
+  long lastFrame = 0;
+  Vec2 position{};
+  // Holds the pointer's place on every frame from the last point up to `frame`.
+  auto holdUntil = [&](long frame) {
+    for (; lastFrame < frame; ++lastFrame) strokes.back().points.push_back(toWorld(position));
+  };
+  for (const auto& [frame, events] : frames) {
+    for (const PointerEvent& e : events) {
+      const bool isTouch = e.kind == Kind::TouchDown || e.kind == Kind::TouchMove || e.kind == Kind::TouchUp;
+      if (!down) {
+        if (e.kind != Kind::MouseDown && e.kind != Kind::TouchDown) continue;
+        down = true;
+        touch = isTouch;
+        finger = e.fingerId;
+        position = e.position;
+        lastFrame = frame;
+        strokes.push_back({.frame = frame, .points = {toWorld(position)}, .step = 1});
+        continue;
+      }
+      if (isTouch != touch || (touch && e.fingerId != finger)) continue;
+      if (e.kind == Kind::MouseDown || e.kind == Kind::TouchDown) continue;
+      holdUntil(frame - 1);
+      position = e.position;
+      if (e.kind == Kind::MouseUp || e.kind == Kind::TouchUp) {
+        down = false;
+        continue;
+      }
+      if (lastFrame < frame) {
+        strokes.back().points.push_back(toWorld(position));
+        lastFrame = frame;
+      } else {
+        strokes.back().points.back() = toWorld(position);  // a second move in one frame
+      }
+    }
+  }
+  return strokes;
+}
+
+nlohmann::json StrokesToJson(const std::vector<ReplayStroke>& strokes) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const ReplayStroke& s : strokes) {
+    nlohmann::json points = nlohmann::json::array();
+    // Millimetre precision in world units keeps the file short and the cut the same.
+    for (const Vec2& p : s.points)
+      points.push_back({std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000});
+    list.push_back({{"frame", s.frame}, {"points", std::move(points)}, {"step", s.step}});
+  }
+  return {{"strokes", std::move(list)}};
+}
+
 void InputRecorder::Record(long frame, const std::vector<PointerEvent>& events) {
   if (!events.empty()) frames_[frame] = events;
 }
@@ -205,6 +261,36 @@ void InputRecorder::Record(long frame, const std::vector<PointerEvent>& events) 
 bool InputRecorder::Save() const {
   std::ofstream out(file_, std::ios::trunc);
   if (out) out << FramesToJson(frames_).dump(1) << "\n";
+  if (!out) {
+    log::Error(file_ + ": cannot write the recording");
+    return false;
+  }
+  return true;
+}
+
+bool InputRecorder::SaveStrokes(const ScreenToWorld& toWorld, const nlohmann::json& head) const {
+  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  if (head.is_object())
+    for (const auto& [key, value] : head.items()) doc[key] = value;
+  doc["strokes"] = StrokesToJson(FramesToStrokes(frames_, toWorld))["strokes"];
+  std::ofstream out(file_, std::ios::trunc);
+  if (out) {
+    // One stroke a line: small diffs when a route is recorded again.
+    out << "{";
+    bool first = true;
+    for (const auto& [key, value] : doc.items()) {
+      out << (first ? "" : ", ") << nlohmann::json(key).dump() << ": ";
+      first = false;
+      if (key != "strokes") {
+        out << value.dump();
+        continue;
+      }
+      out << "[";
+      for (size_t i = 0; i < value.size(); ++i) out << (i ? "," : "") << "\n  " << value[i].dump();
+      out << "]";
+    }
+    out << "}\n";
+  }
   if (!out) {
     log::Error(file_ + ": cannot write the recording");
     return false;

@@ -34,6 +34,7 @@ inline constexpr long kMaxFingerId = 1000000;
 
 using ReplayFrames = std::map<long, std::vector<PointerEvent>>;
 using WorldToScreen = std::function<Vec2(Vec2 world)>;
+using ScreenToWorld = std::function<Vec2(Vec2 screen)>;
 
 struct ReplayStroke {
   long frame = 1;
@@ -52,6 +53,13 @@ std::optional<ReplayDocument> LoadReplayFile(const std::string& file);
 // Turns strokes into pointer events (mouse down/move/up) through `toScreen`.
 ReplayFrames StrokesToFrames(const std::vector<ReplayStroke>& strokes, const WorldToScreen& toScreen);
 nlohmann::json FramesToJson(const ReplayFrames& frames);
+// The presses of recorded frames as strokes in world units (through
+// `toWorld`): each press of the mouse or of the first finger down, to its
+// release, is a stroke with a point on every frame (step 1), so it plays
+// back on the frames it was made in. Other fingers are left out.
+std::vector<ReplayStroke> FramesToStrokes(const ReplayFrames& frames, const ScreenToWorld& toWorld);
+// The stroke form, {"strokes": [...]}, one stroke a line when dumped by WriteStrokes.
+nlohmann::json StrokesToJson(const std::vector<ReplayStroke>& strokes);
 
 // Plays a document back. Strokes are converted on the first poll, when the
 // scene (and its camera) exists.
@@ -75,6 +83,8 @@ class InputRecorder {
   explicit InputRecorder(std::string file) : file_(std::move(file)) {}
   void Record(long frame, const std::vector<PointerEvent>& events);
   bool Save() const;  // logs an error and returns false when the file cannot be written
+  // The stroke form, with `head`'s fields (e.g. an "expect" object) first.
+  bool SaveStrokes(const ScreenToWorld& toWorld, const nlohmann::json& head) const;
 
  private:
   std::string file_;

@@ -5,10 +5,14 @@
 // a window shows it scaled to fit, letter-boxed to keep its aspect.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/core/focus_event.h"
 #include "engine/core/math.h"
 #include "engine/render/raster_surface.h"
+#include "engine/render/window_placement.h"
 
 namespace bloom {
 
@@ -18,6 +22,10 @@ struct WindowOptions {
   int height = 960;
   bool fullscreen = false;
   bool vsync = true;
+  // Where the window was when the game last closed: it opens there again,
+  // fitted onto the screens there are now (FitOnScreens), and full screen if
+  // it was. Without one, the window opens centred at the content's size.
+  std::optional<WindowPlacement> placement = std::nullopt;
 };
 
 class Display {
@@ -32,9 +40,14 @@ class Display {
   // Shows a finished frame of width() x height() pixels.
   virtual void Present(const PixelSurface& frame) = 0;
 
-  // Windowed only (F11 toggles as well); headless displays ignore it.
+  // Windowed only (the app maps F11 to it); headless displays ignore it.
   virtual void ToggleFullscreen() {}
   virtual bool fullscreen() const { return false; }
+  // The window's windowed size and position (kept while full screen) and its
+  // full-screen state, to open the same way next time; none when headless.
+  virtual std::optional<WindowPlacement> placement() const { return std::nullopt; }
+  // The focus and minimise events since the last call, oldest first.
+  virtual std::vector<FocusEvent> TakeFocusEvents() { return {}; }
 
   // A window position (pixels from the window's top-left corner, as window
   // events report them) to a screen position (pixels of the screen picture

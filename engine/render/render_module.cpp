@@ -28,6 +28,12 @@ RenderModule::RenderModule(std::unique_ptr<Display> display) : display_(std::mov
 }
 
 void RenderModule::Render() {
+  // A paused game changes nothing: the window shows the last picture again
+  // (it may have been uncovered or resized), and no camera renders.
+  if (Engine::Current().paused()) {
+    if (drawScreen_) display_->Present(screen_);
+    return;
+  }
   RenderTargets();
   if (!drawScreen_) return;
   RenderScreenNow();

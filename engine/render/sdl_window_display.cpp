@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/display.h"
@@ -17,7 +19,7 @@ class SdlWindowDisplay final : public Display {
   SdlWindowDisplay(const WindowOptions& options) : width_(options.width), height_(options.height) {}
 
   ~SdlWindowDisplay() override {
-    SDL_DelEventWatch(&SdlWindowDisplay::WatchKeys, this);
+    SDL_DelEventWatch(&SdlWindowDisplay::WatchEvents, this);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -27,11 +29,22 @@ class SdlWindowDisplay final : public Display {
   bool Open(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("cannot start SDL video");
     videoStarted_ = true;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
-                               height_, flags);
+    const WindowPlacement opening = OpeningPlacement(options);
+    fullscreen_ = opening.fullscreen;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), opening.x, opening.y, opening.width, opening.height, flags);
     if (!window_) return Fail("cannot open a window");
-    fullscreen_ = options.fullscreen;
+    windowed_ = CurrentWindowed();
+    if (fullscreen_) {
+      // A full-screen window reports the screen's size and corner, not where it goes back to.
+      windowed_.width = opening.width;
+      windowed_.height = opening.height;
+      if (options.placement) {
+        windowed_.x = opening.x;
+        windowed_.y = opening.y;
+      }
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
@@ -46,7 +59,7 @@ class SdlWindowDisplay final : public Display {
     if (!texture_) return Fail("cannot create the screen texture");
     // The screen picture is opaque: its alpha is not blended with the bars.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    SDL_AddEventWatch(&SdlWindowDisplay::WatchKeys, this);
+    SDL_AddEventWatch(&SdlWindowDisplay::WatchEvents, this);
     return true;
   }
 
@@ -55,19 +68,32 @@ class SdlWindowDisplay final : public Display {
   bool headless() const override { return false; }
   bool fullscreen() const override { return fullscreen_; }
 
+  std::optional<WindowPlacement> placement() const override {
+    if (!fullscreen_) windowed_ = CurrentWindowed();
+    WindowPlacement p = windowed_;
+    p.fullscreen = fullscreen_;
+    return p;
+  }
+
+  std::vector<FocusEvent> TakeFocusEvents() override { return std::exchange(focusEvents_, {}); }
+
   void ToggleFullscreen() override {
+    // Full screen covers the windowed size and position: keep them for leaving it and for next time.
+    if (!fullscreen_) windowed_ = CurrentWindowed();
     fullscreen_ = !fullscreen_;
     if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
       log::Warning(std::string("display: cannot switch fullscreen: ") + SDL_GetError());
       fullscreen_ = !fullscreen_;
+      return;
+    }
+    // Without a window manager nothing puts the window back where it was.
+    if (!fullscreen_) {
+      SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     }
   }
 
   void Present(const PixelSurface& frame) override {
-    if (toggleRequested_) {
-      toggleRequested_ = false;
-      ToggleFullscreen();
-    }
     Upload(frame);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -91,6 +117,30 @@ class SdlWindowDisplay final : public Display {
     return false;
   }
 
+  // The saved placement fitted onto today's screens, or the content's size centred.
+  WindowPlacement OpeningPlacement(const WindowOptions& options) const {
+    if (!options.placement)
+      return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, options.fullscreen};
+    return FitOnScreens(*options.placement, UsableScreens());
+  }
+
+  static std::vector<WindowRect> UsableScreens() {
+    std::vector<WindowRect> screens;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+      SDL_Rect r{};
+      if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+      if (r.w > 0 && r.h > 0) screens.push_back({r.x, r.y, r.w, r.h});
+    }
+    return screens;
+  }
+
+  WindowPlacement CurrentWindowed() const {
+    WindowPlacement p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    return p;
+  }
+
   // Rows of the picture go bottom-up, the texture's top-down.
   void Upload(const PixelSurface& frame) {
     if (frame.width() != width_ || frame.height() != height_) {
@@ -108,18 +158,44 @@ class SdlWindowDisplay final : public Display {
     SDL_UnlockTexture(texture_);
   }
 
-  // F11 toggles fullscreen whoever polls the events; the switch waits for Present.
-  static int WatchKeys(void* self, SDL_Event* event) {
-    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_F11 && !event->key.repeat)
-      static_cast<SdlWindowDisplay*>(self)->toggleRequested_ = true;
+  // Whoever polls the events, focus and minimise changes are kept for
+  // TakeFocusEvents. Keys are not the display's business: the app maps F11.
+  static int WatchEvents(void* self, SDL_Event* event) {
+    auto* display = static_cast<SdlWindowDisplay*>(self);
+    // The game has one window: every window event is about it.
+    if (event->type == SDL_WINDOWEVENT) display->NoteWindowEvent(event->window.event);
     return 0;
+  }
+
+  void NoteWindowEvent(Uint8 what) {
+    switch (what) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusEvents_.push_back(FocusEvent::FocusLost);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focusEvents_.push_back(FocusEvent::FocusGained);
+        break;
+      // A hidden window (unmapped, or on another desktop) is as good as minimised.
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        focusEvents_.push_back(FocusEvent::Minimised);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SHOWN:
+        focusEvents_.push_back(FocusEvent::Restored);
+        break;
+      default:
+        break;
+    }
   }
 
   int width_;
   int height_;
   bool videoStarted_ = false;
   bool fullscreen_ = false;
-  bool toggleRequested_ = false;
+  mutable WindowPlacement windowed_;  // the last windowed size and position
+  std::vector<FocusEvent> focusEvents_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

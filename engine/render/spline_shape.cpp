@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace bloom {
 namespace {
@@ -132,12 +133,12 @@ bool FieldTraits<SplinePoint>::Load(const nlohmann::json& j, SplinePoint& v, Loa
   return true;
 }
 
-nlohmann::json FieldTraits<SplinePoint>::Save(const SplinePoint& v) {
-  nlohmann::json out{{"position", FieldTraits<Vec2>::Save(v.position)}};
-  if (!IsZero(v.leftTangent)) out["leftTangent"] = FieldTraits<Vec2>::Save(v.leftTangent);
-  if (!IsZero(v.rightTangent)) out["rightTangent"] = FieldTraits<Vec2>::Save(v.rightTangent);
+void FieldTraits<SplinePoint>::Save(const SplinePoint& v, nlohmann::json& out) {
+  out = nlohmann::json::object();
+  FieldTraits<Vec2>::Save(v.position, out["position"]);
+  if (!IsZero(v.leftTangent)) FieldTraits<Vec2>::Save(v.leftTangent, out["leftTangent"]);
+  if (!IsZero(v.rightTangent)) FieldTraits<Vec2>::Save(v.rightTangent, out["rightTangent"]);
   if (v.corner) out["corner"] = true;
-  return out;
 }
 
 }  // namespace bloom

@@ -34,7 +34,7 @@ struct SplinePoint {
 template <>
 struct FieldTraits<SplinePoint> {
   static bool Load(const nlohmann::json& j, SplinePoint& v, LoadContext& ctx, const std::string& f);
-  static nlohmann::json Save(const SplinePoint& v);
+  static void Save(const SplinePoint& v, nlohmann::json& out);
 };
 
 class SplineShapeController : public Component {

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/liquid/liquid_particle.h"
 #include "engine/physics/polygon_collider2d.h"
 #include "engine/render/camera.h"
@@ -33,7 +34,8 @@ constexpr Glyph kGlyphs[] = {
     {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 1, 1}},
     {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'.', {0, 0, 0, 0, 2}}, {'M', {5, 7, 7, 5, 5}},
     {'S', {7, 4, 7, 1, 7}}, {'W', {5, 5, 5, 7, 5}}, {'A', {2, 5, 7, 5, 5}}, {'T', {7, 2, 2, 2, 2}},
-    {'E', {7, 4, 6, 4, 7}}, {'R', {6, 5, 6, 5, 5}}, {':', {0, 2, 0, 2, 0}},
+    {'E', {7, 4, 6, 4, 7}}, {'R', {6, 5, 6, 5, 5}}, {':', {0, 2, 0, 2, 0}}, {'X', {5, 5, 2, 5, 5}},
+    {'Y', {5, 5, 2, 2, 2}}, {'-', {0, 0, 7, 0, 0}}, {',', {0, 0, 0, 2, 4}},
 };
 
 void FillRect(bloom::RenderContext& ctx, float x, float y, float w, float h, Color c) {
@@ -67,6 +69,23 @@ void DrawLine(bloom::RenderContext& ctx, Vec2 a, Vec2 b, float width, Color c) {
   ctx.DrawQuad(q);
 }
 
+// Lines one world unit apart over the camera's view, the axes brighter: the
+// grid level sources are written in.
+void DrawWorldGrid(bloom::RenderContext& ctx, const bloom::Camera& cam) {
+  const Vec3 low = cam.ScreenToWorldPoint({0, 0, 0});
+  const Vec3 high = cam.ScreenToWorldPoint(
+      {static_cast<float>(bloom::Screen::width()), static_cast<float>(bloom::Screen::height()), 0});
+  const Color line{1, 1, 1, 0.18f}, axis{1, 1, 1, 0.45f};
+  for (float x = std::ceil(low.x); x <= high.x; x += 1) {
+    const Vec3 a = cam.WorldToScreenPoint({x, low.y, 0}), b = cam.WorldToScreenPoint({x, high.y, 0});
+    DrawLine(ctx, a.xy(), b.xy(), 1.0f, x == 0 ? axis : line);
+  }
+  for (float y = std::ceil(low.y); y <= high.y; y += 1) {
+    const Vec3 a = cam.WorldToScreenPoint({low.x, y, 0}), b = cam.WorldToScreenPoint({high.x, y, 0});
+    DrawLine(ctx, a.xy(), b.xy(), 1.0f, y == 0 ? axis : line);
+  }
+}
+
 }  // namespace
 
 void DebugOverlay::Awake() { overlayOrder = 1000; }
@@ -85,7 +104,9 @@ void DebugOverlay::DrawOverlay(bloom::RenderContext& ctx) {
   ctx.SetPass(RasterOp::AlphaBlend, nullptr, Color::White());
   const Color outline{1.0f, 0.9f, 0.1f, 0.9f};
   bloom::Engine& engine = bloom::Engine::Current();
-  if (bloom::Camera* cam = bloom::Camera::main()) {
+  bloom::Camera* cam = bloom::Camera::main();
+  if (cam) DrawWorldGrid(ctx, *cam);
+  if (cam) {
     for (bloom::GameObject* figure : engine.FindObjectsWithTag("LevelFigure")) {
       std::vector<bloom::PolygonCollider2D*> colliders;
       figure->CollectInChildren(colliders, false);
@@ -106,9 +127,17 @@ void DebugOverlay::DrawOverlay(bloom::RenderContext& ctx) {
   char line[64];
   std::snprintf(line, sizeof line, "%.1f MS", static_cast<double>(smoothedFrameMs_));
   float top = static_cast<float>(bloom::Screen::height()) - 8;
-  FillRect(ctx, 4, top - 44, 150, 44, {0, 0, 0, 0.55f});
+  FillRect(ctx, 4, top - 64, 190, 64, {0, 0, 0, 0.55f});
   DrawText(ctx, line, 10, top - 4, 3, Color::White());
   DrawText(ctx, "WATER:" + std::to_string(water), 10, top - 24, 3, Color::White());
+  if (cam) {
+    // The pointer in world units, as a level source or a stroke names it.
+    const Vec2 screen = bloom::CurrentInput().mousePosition();
+    const Vec3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    std::snprintf(line, sizeof line, "XY:%.2f,%.2f", static_cast<double>(world.x),
+                  static_cast<double>(world.y));
+    DrawText(ctx, line, 10, top - 44, 3, Color::White());
+  }
 }
 
 void DebugOverlay::Reflect(bloom::Reflector& r) {

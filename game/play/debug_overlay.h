@@ -1,7 +1,8 @@
 #pragma once
 // The debug overlay (F3, or --debug-overlay): frame time, the number of water
-// particles, and the collider outlines of the level's ground, drawn over the
-// finished frame in screen pixels.
+// particles, the pointer's world position, a grid one world unit apart and
+// the collider outlines of the level's ground, drawn over the finished frame
+// in screen pixels.
 
 #include "engine/render/screen_overlay.h"
 

@@ -10,6 +10,7 @@ struct SessionState {
   LevelReport report;
   bool started = false;
   bool resultStored = false;
+  bool stuck = false;
 };
 
 SessionState& state() { return bloom::Services::Current().Get<SessionState>(); }
@@ -27,6 +28,8 @@ std::string_view ToString(LevelOutcome outcome) {
       return "won";
     case LevelOutcome::restart:
       return "restart";
+    case LevelOutcome::stuck:
+      return "stuck";
     case LevelOutcome::playing:
       break;
   }
@@ -37,7 +40,10 @@ void LevelSession::Reset() { state() = {}; }
 
 LevelReport LevelSession::Report() {
   LevelReport report = state().report;
-  if (Recording()) report.frames = bloom::Time::frameCount();
+  if (Recording()) {
+    report.frames = bloom::Time::frameCount();
+    if (state().stuck) report.outcome = LevelOutcome::stuck;
+  }
   return report;
 }
 
@@ -53,6 +59,7 @@ void LevelSession::LevelStarted(int level) {
   if (s.started && s.report.outcome != LevelOutcome::playing) return;
   s.started = true;
   s.resultStored = false;
+  s.stuck = false;
   s.report = {};
   s.report.level = level;
 }
@@ -65,12 +72,20 @@ void LevelSession::LossCounted() {
   if (Recording()) ++state().report.lost;
 }
 
+void LevelSession::OffsideCounted() {
+  if (Recording()) ++state().report.offside;
+}
+
+void LevelSession::StuckChanged(bool stuck) {
+  if (Recording()) state().stuck = stuck;
+}
+
 void LevelSession::StarsChanged(int stars) {
   if (Recording()) state().report.stars = stars;
 }
 
 void LevelSession::LevelEnded(LevelOutcome outcome) {
-  if (!Recording() || outcome == LevelOutcome::playing) return;
+  if (!Recording() || outcome == LevelOutcome::playing || outcome == LevelOutcome::stuck) return;
   SessionState& s = state();
   s.report.outcome = outcome;
   s.report.frames = bloom::Time::frameCount();

@@ -11,14 +11,16 @@
 // restart that reloads the play scene does not overwrite it. A level start
 // while the report is still playing (the player left the level) begins anew.
 // A win is stored a little after it ends (after the full blossom's delay);
-// Finished tells when there is nothing more to wait for.
+// Finished tells when there is nothing more to wait for. A level that is
+// still playing but stuck (nothing in it can change any more without the
+// player) reports the outcome `stuck` for as long as it stays so.
 
 #include <cstdint>
 #include <string_view>
 
 namespace game {
 
-enum class LevelOutcome { playing, won, restart };
+enum class LevelOutcome { playing, won, restart, stuck };
 
 std::string_view ToString(LevelOutcome outcome);
 
@@ -29,13 +31,19 @@ struct LevelReport {
   int drops = 0;            // water drops the controller counted while playing
   int lost = 0;             // water particles lost while playing
   std::int64_t frames = 0;  // engine frames run when the level ended, or so far
+  int offside = 0;          // of the lost particles, those that left the level's bounds
 };
 
 class LevelSession {
  public:
   static void Reset();
   static LevelReport Report();
-  static bool Ended() { return Report().outcome != LevelOutcome::playing; }
+  // Won or restarting; a stuck level has not ended (a cut may still free it).
+  static bool Ended() {
+    const LevelOutcome outcome = Report().outcome;
+    return outcome == LevelOutcome::won || outcome == LevelOutcome::restart;
+  }
+  static bool Stuck() { return Report().outcome == LevelOutcome::stuck; }
   // Ended, and a win's result is in the player's saved progress.
   static bool Finished();
 
@@ -43,6 +51,10 @@ class LevelSession {
   static void LevelStarted(int level);
   static void DropCounted();
   static void LossCounted();
+  // One of the counted losses was a particle that left the level's bounds.
+  static void OffsideCounted();
+  // The level's stuck watch: whether the playing level is stuck now.
+  static void StuckChanged(bool stuck);
   static void StarsChanged(int stars);
   static void LevelEnded(LevelOutcome outcome);
   // The ended level's win is recorded in the saved progress.

@@ -9,8 +9,10 @@
 #include "game/play/game_controller.h"
 #include "game/play/game_installer.h"
 #include "game/play/level_loader.h"
+#include "game/play/offside_sink.h"
 #include "game/play/steam_object.h"
 #include "game/play/steam_pool.h"
+#include "game/play/stuck_watch.h"
 #include "game/play/tree.h"
 #include "game/play/water_sinks.h"
 
@@ -27,6 +29,8 @@ void RegisterPlayComponents() {
   registry.Register<Ground>("Ground");
   registry.Register<WaterFail>("WaterFail");
   registry.Register<RedObject>("RedObject");
+  registry.Register<OffsideSink>("OffsideSink");
+  registry.Register<StuckWatch>("StuckWatch");
   registry.Register<SteamPool>("SteamPool");
   registry.Register<SteamObject>("SteamObject");
   registry.RegisterMethod<SteamObject>("RestorePurent", &SteamObject::RestorePurent);

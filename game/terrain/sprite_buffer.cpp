@@ -18,6 +18,7 @@
 #include "game/terrain/geometry/polygon_triangulator2d.h"
 #include "game/terrain/island_mask.h"
 #include "game/terrain/pass_history.h"
+#include "game/terrain/sliver_cleanup.h"
 
 namespace game {
 namespace {
@@ -267,10 +268,14 @@ SpriteBuffer::Reach SpriteBuffer::DrawEraseMeshes(const Destruction2D& d, std::s
     }
     const bloom::Mesh* mesh = d.eraseMeshes[i].get();
     if (!mesh) continue;
-    Max2D::DrawMesh(erase, mesh, frame, Vector2D(0, 0), z, &meshScale);
     const PixelBox box = TargetBox(*context, *mesh, frame, scale, z);
-    reach.alphaChanged = reach.alphaChanged.Union(box);
-    reach.touched = reach.touched.Union(box);
+    // Each erase takes the slivers it leaves at once, in the same sequence on
+    // both paths, so they still give the same bytes.
+    const SliverCleanup slivers(context->target(), box);
+    Max2D::DrawMesh(erase, mesh, frame, Vector2D(0, 0), z, &meshScale);
+    const PixelBox changed = box.Union(slivers.Run(context->target()));
+    reach.alphaChanged = reach.alphaChanged.Union(changed);
+    reach.touched = reach.touched.Union(changed);
   }
   return reach;
 }

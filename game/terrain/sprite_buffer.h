@@ -3,7 +3,9 @@
 // camera has rendered into the object's render texture: the untouched
 // picture, every modifier, every erase mesh so far (the new requests
 // triangulated first, each after its edge-shade band when the shade is on),
-// read back into a new sprite; then the collider is traced anew. When only
+// read back into a new sprite; then the collider is traced anew. Each erase
+// also takes the slivers of ground thinner than two pixels it leaves beside
+// it (game/terrain/sliver_cleanup.h). When only
 // erases arrived since an intact previous output, just the new bands and
 // erase meshes are drawn over that output instead: the same pixels, at a
 // cost that does not grow with the object's history. A split piece keeps

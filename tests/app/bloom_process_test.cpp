@@ -1,6 +1,6 @@
 // The bloom executable run as a player or a script would run it: exit codes
 // for bad command lines, stored level pointers that name no level, and the
-// progress a headless win leaves behind.
+// progress a headless win leaves behind, and the version it reports.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -130,6 +130,15 @@ TEST_F(BloomProcessTest, BadFilesAndValuesAreCommandLineErrorsNotHangs) {
   }
 }
 
+TEST_F(BloomProcessTest, VersionPrintsTheBuildsVersionAndExits) {
+  // No content folder and no data folder are needed to answer.
+  const Exit e = RunBloom({"--version"}, scratch_);
+  EXPECT_EQ(e.code, 0) << e.err;
+  EXPECT_EQ(e.out, std::string("bloom ") + BLOOM_PROJECT_VERSION + "\n");
+  EXPECT_FALSE(fs::exists(data()));
+  EXPECT_EQ(RunBloom({"--version", "--frames", "x"}, scratch_).code, 2);
+}
+
 // Levels 1 to n in a row in the content: the range pointers are clamped to.
 int LevelsInARow() {
   int n = 0;
@@ -184,6 +193,47 @@ TEST_F(BloomProcessTest, AHeadlessWinIsSavedBeforeTheRunEnds) {
   EXPECT_EQ(store->GetInt("LevelAccess0"), 2);  // done
   EXPECT_GE(store->GetInt("LevelStars0"), 1);
   EXPECT_EQ(store->GetInt("LevelAccess4"), 1);  // the win opened level 5
+}
+
+// The outcome line's field, read with a plain search: `"name":value`.
+std::string Field(const std::string& line, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  const size_t at = line.rfind(key);
+  if (at == std::string::npos) return "";
+  const size_t end = line.find_first_of(",}", at);
+  return line.substr(at + key.size(), end - at - key.size());
+}
+
+TEST_F(BloomProcessTest, ARecordedRunReplaysAsALevelTestOfItsOwnOutcome) {
+  const fs::path replay = fs::path(BLOOM_SOURCE_DIR) / "tests" / "levels" / "Level1.json";
+  const fs::path recorded = Scratch("recorded.json");
+  const Exit first = Run({"--level", "1", "--until-end", "--frames", "3600", "--replay", replay.string(),
+                          "--record", recorded.string(), "--data-dir", Scratch("data1").string()});
+  ASSERT_EQ(first.code, 0) << first.err;
+  std::ifstream in(recorded);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("\"expect\": {\"maxStars\":" + Field(first.out, "stars") +
+                      ",\"minStars\":" + Field(first.out, "stars") + ",\"outcome\":\"won\"}"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"strokes\": ["), std::string::npos) << text;
+
+  const Exit again = Run({"--level", "1", "--until-end", "--frames", "3600", "--replay", recorded.string(),
+                          "--data-dir", Scratch("data2").string()});
+  ASSERT_EQ(again.code, 0) << again.err;
+  for (const char* field : {"outcome", "stars", "drops", "frames", "offside"})
+    EXPECT_EQ(Field(again.out, field), Field(first.out, field)) << field << "\n"
+                                                                << first.out << "\n"
+                                                                << again.out;
+}
+
+TEST_F(BloomProcessTest, AStuckLevelEndsAHeadlessRunOnceTheReplayIsOver) {
+  // No input at all: the water rests in its pocket, and the run ends long before its frame budget.
+  const Exit e = Run({"--level", "1", "--until-end", "--frames", "3600"});
+  ASSERT_EQ(e.code, 0) << e.err;
+  EXPECT_EQ(Field(e.out, "outcome"), "\"stuck\"") << e.out;
+  EXPECT_LT(std::stoi(Field(e.out, "frames")), 600) << e.out;
+  EXPECT_EQ(Field(e.out, "offside"), "0") << e.out;
 }
 
 }  // namespace

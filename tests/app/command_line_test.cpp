@@ -40,7 +40,7 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
 TEST(CommandLine, HelpListsEveryOption) {
   for (const char* flag : {"--headless", "--frames", "--scene", "--level", "--until-end", "--replay",
                            "--record", "--screenshot", "--screenshot-every", "--debug-overlay", "--stats",
-                           "--content", "--data-dir", "--dump-scene", "--help"})
+                           "--content", "--data-dir", "--dump-scene", "--version", "--help"})
     EXPECT_NE(HelpText().find(flag), std::string::npos) << flag;
 }
 

@@ -2,11 +2,12 @@
 #
 #   cmake -DBLOOM=<bloom> -DCONTENT=<content dir> -DLEVEL=N -DWORK=<scratch dir>
 #         [-DREPLAY=<replay with an "expect" object>] [-DFORBID=<outcome>]
-#         [-DTWICE=ON] -P run_level.cmake
+#         [-DNO_OFFSIDE=ON] [-DTWICE=ON] -P run_level.cmake
 #
 # REPLAY: the run must end as the replay's "expect" says: "outcome", and the
 #   stars between "minStars" and "maxStars" (both optional).
 # FORBID: the run must not end this way (without a replay: with no input at all).
+# NO_OFFSIDE: no water may leave the level's bounds during the run.
 # TWICE: the run is played twice, each with its own fresh data folder, and
 #   the two last frames must be the same, byte for byte.
 # Every run gets a fresh data folder under WORK, so saved progress from an
@@ -77,6 +78,13 @@ if(DEFINED REPLAY)
   string(JSON max_stars ERROR_VARIABLE no_max GET "${expect}" maxStars)
   if(NOT no_max AND stars GREATER max_stars)
     message(FATAL_ERROR "level ${LEVEL} gave ${stars} stars, expected at most ${max_stars}: ${first_line}")
+  endif()
+endif()
+
+if(NO_OFFSIDE)
+  string(JSON offside ERROR_VARIABLE no_offside GET "${first_line}" offside)
+  if(no_offside OR NOT offside EQUAL 0)
+    message(FATAL_ERROR "level ${LEVEL}: water left the level's bounds unseen (offside ${offside}): ${first_line}")
   endif()
 endif()
 

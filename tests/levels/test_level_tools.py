@@ -92,7 +92,8 @@ class BuildTest(unittest.TestCase):
         self.assertTrue(all(k == "Liquid/FluidWater" for k in kinds[first_water:]))
         self.assertEqual(len(kinds) - first_water, 40)
         self.assertEqual(kinds[:first_water], [
-            "Levels/Level7/Ground", "Levels/Level7/Backdrop", "Levels/Level7/Rock1", "Level/Soil", "Level/Tree",
+            "Levels/Level7/Ground", "Levels/Level7/Backdrop", "Levels/Level7/WallLeft", "Levels/Level7/WallRight",
+            "Levels/Level7/Rock1", "Level/Soil", "Level/Tree",
             "Level/HotObject", "Level/LossZone", "Levels/LossZoneMark"])
         drops = [s["position"][:2] for s in self.shapes[first_water:]]
         for x, y in drops:
@@ -118,7 +119,7 @@ class BuildTest(unittest.TestCase):
 
     def test_the_dusk_palette_paints_earth_rock_and_sky_in_its_own_colours(self):
         dusk = build_levels.build(parse("palette dusk\n" + GOOD, 7, "level7.txt"))
-        for picture, key in [("ground", "ground"), ("rock1", "rock"), ("backdrop", "sky_top")]:
+        for picture, key in [("ground", "ground"), ("wallLeft", "ground"), ("rock1", "rock"), ("backdrop", "sky_top")]:
             with self.subTest(picture=picture):
                 path = f"Art/Levels/Level7/{picture}.svg"
                 self.assertIn(CHAPTER_PALETTES["dusk"][key], dusk[path])
@@ -199,6 +200,59 @@ water 10 in -0.8 3.6 0.8 4.6
 
 
 
+class WallsTest(unittest.TestCase):
+    def walls(self, kind):
+        files = build_levels.build(parse(GOOD + (f"walls {kind}\n" if kind else ""), 7, "level7.txt"))
+        return {path: json.loads(text) for path, text in files.items()
+                if path.startswith("Prefabs/Levels/Level7/Wall")}
+
+    def test_side_walls_are_solid_unless_the_source_says_otherwise(self):
+        for kind, destructible in ((None, False), ("solid", False), ("cut", True), ("none", None)):
+            with self.subTest(walls=kind):
+                walls = self.walls(kind)
+                if destructible is None:
+                    self.assertEqual(walls, {})
+                    continue
+                self.assertEqual(sorted(walls), ["Prefabs/Levels/Level7/WallLeft.json",
+                                                 "Prefabs/Levels/Level7/WallRight.json"])
+                for wall in walls.values():
+                    types = [c["type"] for c in wall["components"]]
+                    self.assertIn("PolygonCollider2D", types)
+                    self.assertEqual("Destruction2D" in types, destructible)
+
+    def test_objects_in_a_wall_are_refused_and_allowed_without_walls(self):
+        source = with_line("soil 0 -4.7", "soil 4.35 -4.7 width 0.2")
+        with self.assertRaises(SourceError) as caught:
+            build_levels.build(parse(source, 7, "level7.txt"))
+        self.assertIn("side wall", str(caught.exception))
+        build_levels.build(parse(source + "walls none\n", 7, "level7.txt"))
+        with self.assertRaises(SourceError):
+            parse(GOOD + "walls high\n", 7)
+
+
+class LevelReportTest(unittest.TestCase):
+    def test_tree_thresholds_follow_the_games_shares(self):
+        # 40 drops, one tree of 3 flowers: 20 open the leaves, 2 are spare, 18 go to the flowers.
+        level = parse(GOOD, 7)
+        self.assertEqual(build_levels.tree_thresholds(level), [(21, [26, 32, 38])])
+        two = parse(GOOD + "tree 1 -4.5\n", 7)
+        self.assertEqual(build_levels.tree_thresholds(two), [(11, [13, 16, 19])] * 2)
+
+    def test_soils_out_of_reach_or_beside_their_basin_are_warned_about(self):
+        self.assertEqual(build_levels.soil_warnings(parse(GOOD, 7)), [])
+        cases = [
+            # A rock slab over the whole width between the water and the soil.
+            (GOOD + "rock rect -4.5 -0.5 4.5 0.2\n", "out of the water's reach"),
+            # A soil on a slope: water landing beside it runs down past it.
+            (with_line("ground poly -4.6,-8 4.6,-8 4.6,-5 -4.6,-5", "ground poly -4.6,-8 4.6,-8 4.6,-7 -4.6,-3")
+             .replace("soil 0 -4.7", "soil 0 -4.7 width 1"), "not at the bottom of its basin"),
+        ]
+        for source, message in cases:
+            with self.subTest(message=message):
+                warnings = build_levels.soil_warnings(parse(source, 7))
+                self.assertTrue(any(message in w for w in warnings), warnings)
+
+
 class SweepTest(unittest.TestCase):
     def test_the_intent_line_is_read(self):
         level = parse(GOOD + "idea a first dig\nintent shortest 2.5 random 0.2\n", 7)
@@ -222,6 +276,9 @@ class SweepTest(unittest.TestCase):
                 for problem, fragment in zip(problems, expected):
                     self.assertIn(fragment, problem)
         self.assertIn("no intent", sweep.intent_problems({"shortestThreeStar": 1, "randomWinShare": 0}, None)[0])
+        uncut = {"shortestThreeStar": 4.0, "randomWinShare": 0.0, "wonWithoutCut": True}
+        self.assertEqual(sweep.intent_problems(uncut, intent), ["the level is won without a cut"])
+        self.assertEqual(sweep.trivial_win_problems(uncut, intent), [])
 
     def test_every_candidate_stroke_stays_inside_the_view(self):
         for grid in sweep.GRIDS:

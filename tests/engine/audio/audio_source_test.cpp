@@ -1,5 +1,6 @@
 // Sources on the silent backend: what starts when, how long a voice counts as
-// playing, layering, looping, stopping, and playing when the source starts.
+// playing, layering, looping, stopping, pausing with the game, and playing
+// when the source starts.
 
 #include "engine/audio/audio_source.h"
 
@@ -122,6 +123,23 @@ TEST(AudioSourceWithoutModule, StaysSilent) {
   source->Play();
   source->PlayOneShot(source->clip);
   EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioSourceTest, APausedGameHoldsItsSoundsAndPlaysTheirRemainingLengthAfter) {
+  source->clip = audiotest::Clip("Sounds/Half", 0.5);
+  source->Play();
+  Frames(8);  // 1/8 s played, 3/8 s to go
+  engine.OnFocusEvent(FocusEvent::FocusLost);
+  EXPECT_TRUE(record->paused());
+  Frames(600);
+  EXPECT_TRUE(source->isPlaying());
+  engine.OnFocusEvent(FocusEvent::FocusGained);
+  EXPECT_FALSE(record->paused());
+  Frames(23);  // 23/64 s of the remaining 24/64 s
+  EXPECT_TRUE(source->isPlaying());
+  Frames(1);
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(record->started().size(), 1u);  // resumed, never started again
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // SDL_mixer's backend on SDL's dummy audio driver (the test environment sets
-// it): it opens, decodes the game's Ogg clips and plays and stops them; with
+// it): it opens, decodes the game's Ogg clips and plays, pauses and stops them; with
 // a driver that does not exist it reports why instead.
 
 #include <gtest/gtest.h>
@@ -47,6 +47,8 @@ TEST(SdlAudioBackend, PlaysAndStopsTheGamesClipsOnTheDummyDriver) {
   backend->Start({.id = 1, .clip = drop, .source = "Sound", .time = 0, .loop = false, .volume = 1});
   backend->Start({.id = 2, .clip = music, .source = "Music", .time = 0, .loop = true, .volume = 0.5f});
   backend->SetVolume(2, 0.2f);
+  backend->PauseAll();
+  backend->ResumeAll();
   backend->Stop(2);
   backend->Stop(2);
   backend->Stop(99);

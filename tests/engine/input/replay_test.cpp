@@ -79,6 +79,49 @@ TEST(Replay, RecordingRoundTripsThroughTheFile) {
   EXPECT_EQ(source.lastFrame(), 5);
 }
 
+TEST(Replay, RecordedPressesBecomeStrokesThatReplayOnTheSameFrames) {
+  const auto toWorld = [](Vec2 screen) { return Vec2(screen.x / 10, screen.y / 10); };
+  ReplayFrames recorded;
+  recorded[10] = {{Kind::MouseDown, {0, 0}, 0}};
+  recorded[12] = {{Kind::MouseMove, {10, 0}, 0}, {Kind::MouseMove, {20, 0}, 0}};  // two moves, one frame
+  recorded[15] = {{Kind::MouseUp, {20, 0}, 0}};
+  recorded[20] = {{Kind::TouchDown, {5, 5}, 3}, {Kind::TouchDown, {9, 9}, 4}};  // a second finger is left out
+  recorded[21] = {{Kind::TouchMove, {9, 0}, 4}, {Kind::TouchUp, {5, 5}, 3}};
+  const std::vector<ReplayStroke> strokes = FramesToStrokes(recorded, toWorld);
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_EQ(strokes[0].frame, 10);
+  EXPECT_EQ(strokes[0].step, 1);
+  EXPECT_EQ(strokes[0].points, (std::vector<Vec2>{{0, 0}, {0, 0}, {2, 0}, {2, 0}, {2, 0}}));
+  EXPECT_EQ(strokes[1].points, (std::vector<Vec2>{{0.5f, 0.5f}}));
+
+  // Played back, the presses and releases fall on the recorded frames.
+  ReplayFrames again = StrokesToFrames(strokes, [](Vec2 w) { return Vec2(w.x * 10, w.y * 10); });
+  EXPECT_EQ(again[10][0].kind, Kind::MouseDown);
+  EXPECT_EQ(again[12][0].position, Vec2(20, 0));
+  EXPECT_EQ(again[15][0].kind, Kind::MouseUp);
+  EXPECT_EQ(again[20][0].kind, Kind::MouseDown);
+  EXPECT_EQ(again[21][0].kind, Kind::MouseUp);
+}
+
+TEST(Replay, SavedStrokesCarryTheHeadAndParseAsAReplay) {
+  auto file = (std::filesystem::temp_directory_path() /
+               ("bloom_replay_strokes_" + std::to_string(::getpid()) + ".json"))
+                  .string();
+  InputRecorder rec(file);
+  rec.Record(3, {{Kind::MouseDown, {1, 2}, 0}});
+  rec.Record(5, {{Kind::MouseUp, {1, 2}, 0}});
+  ASSERT_TRUE(rec.SaveStrokes([](Vec2 s) { return s; }, {{"expect", {{"outcome", "stuck"}}}}));
+  std::ifstream in(file);
+  const nlohmann::json doc = nlohmann::json::parse(in);
+  std::remove(file.c_str());
+  EXPECT_EQ(doc["expect"]["outcome"], "stuck");
+  auto parsed = ParseReplay(doc, file);
+  ASSERT_TRUE(parsed);
+  ASSERT_EQ(parsed->strokes.size(), 1u);
+  EXPECT_EQ(parsed->strokes[0].frame, 3);
+  EXPECT_EQ(parsed->strokes[0].points.size(), 2u);
+}
+
 TEST(Replay, BadDocumentsAreRefusedWithTheField) {
   struct Case {
     const char* json;

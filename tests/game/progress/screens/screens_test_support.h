@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/render/display.h"
 #include "engine/store/store.h"
@@ -43,8 +44,8 @@ class MenuScenes : public ::testing::Test {
   MenuScenes() : previousRoot_(bloom::Resources::ContentRoot()) {
     app::RegisterEverything();
     bloom::Resources::SetContentRoot(BLOOM_CONTENT_DIR);
+    bloom::Services::Current().Reset();
     bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
-    game::PlayerData::ResetForTests();
     game::LevelSession::Reset();
     auto source = std::make_unique<QueuedInput>();
     input_ = source.get();
