@@ -22,6 +22,7 @@
 #include "engine/media/link_opener.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
+#include "engine/render/picture_cache.h"
 #include "engine/render/render_module.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/store.h"
@@ -82,6 +83,7 @@ int SetUp(const Options& o, const std::string& executablePath) {
   bloom::Resources::SetContentRoot(content);
   RegisterEverything();
   bloom::Store::SetCurrent(bloom::Store::OpenInDataFolder(bloom::ResolveDataFolder(o.dataDir)));
+  bloom::SetPictureCacheFolder(bloom::DefaultCacheFolder());
   if (o.level && !game::LevelExists(*o.level))
     return OptionError("--level " + std::to_string(*o.level) + ": no such level (levels 1 to " +
                        std::to_string(game::PlayableLevelCount()) + " exist)");

@@ -4,7 +4,9 @@
 // into the scene, and the same frame without the water drawn.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -168,6 +170,12 @@ class FlowingLevel {
 // dialog open and its stars flying in again and again.
 enum class Interface { off, winDialog };
 
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 void Measure(benchmark::State& state, FlowingLevel& level, bool drawWater, Interface ui = Interface::off) {
   if (auto* water = level.engine().FindObjectOfType<bloom::MetaballRenderer>()) water->SetEnabled(drawWater);
   bloom::Canvas* canvas = level.engine().FindObjectOfType<bloom::Canvas>();
@@ -179,13 +187,19 @@ void Measure(benchmark::State& state, FlowingLevel& level, bool drawWater, Inter
   canvas->SetEnabled(ui != Interface::off);
   if (ui == Interface::winDialog) GameController::instance()->stars = 3;
   int frame = 0;
+  double slowest = 0;
   for (auto _ : state) {
     if (ui == Interface::winDialog && frame++ % 180 == 0) {
       for (const auto& star : dialog->starsPanel->goldStars) star->SetOpacity(0);
       dialog->Show(true);
     }
+    const double start = ThreadMilliseconds();
     level.Frame();
+    slowest = std::max(slowest, ThreadMilliseconds() - start);
   }
+  // In this thread's processor time: on a busy machine a frame's wall time
+  // also counts the waits for the processor.
+  state.counters["slowest_cpu_ms"] = slowest;
   state.counters["particles"] =
       static_cast<double>(bloom::LiquidParticle::EnabledIn(level.engine().activeScene()).size());
 }
@@ -204,13 +218,39 @@ BENCHMARK(BM_PlayFrameWithUI)->Arg(400)->Unit(benchmark::kMillisecond);
 void BM_PlayFrameWithoutWaterDrawing(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_PlayFrameWithoutWaterDrawing)->Arg(400)->Unit(benchmark::kMillisecond);
 
+// The frame's own cost beside the water: the play scene with its interface
+// and `N` water particles that neither move (body and collider switched off)
+// nor are drawn. Everything else a frame does still runs, so the figure should
+// not grow with the particle count.
+void BM_PlayFrameBesideIdleWater(benchmark::State& state) {
+  auto engine = PlayEngine();
+  bloom::Services::Current().Reset();
+  bloom::Store::SetCurrent(bloom::Store::OpenInMemory());
+  PlayerData::packs()[0].lastOpenedLevel.setVal(901);
+  engine->LoadSceneNow("PlayScene");
+  engine->Frame(kFrame);
+  LevelLoader::ClearLevel();
+  LevelLoader::LoadLevel(FiguresAndWater(static_cast<int>(state.range(0))));
+  engine->Frame(kFrame);
+  for (bloom::LiquidParticle* p : bloom::LiquidParticle::EnabledIn(engine->activeScene())) {
+    for (bloom::Component* c : p->gameObject().components())
+      if (c != p) c->SetEnabled(false);
+  }
+  if (auto* water = engine->FindObjectOfType<bloom::MetaballRenderer>()) water->SetEnabled(false);
+  for (int i = 0; i < 10; ++i) engine->Frame(kFrame);
+  for (auto _ : state) engine->Frame(kFrame);
+  state.counters["particles"] =
+      static_cast<double>(bloom::LiquidParticle::EnabledIn(engine->activeScene()).size());
+}
+BENCHMARK(BM_PlayFrameBesideIdleWater)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
 // A whole frame, drawn, of many drops of the particle fluid flowing through a
 // cut in the slope; the baseline is the same with a Box2D circle per drop.
 void BM_PlayFlow(benchmark::State& state) {
   FlowingLevel level(static_cast<int>(state.range(0)), "Liquid/FluidWater", true, 20);
   Measure(state, level, true);
 }
-BENCHMARK(BM_PlayFlow)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFlow)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_PlayFlowCircles(benchmark::State& state) {
   FlowingLevel level(static_cast<int>(state.range(0)), "Liquid/Water", true, 20);

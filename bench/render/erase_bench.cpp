@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/raster.h"
+#include "engine/render/texture.h"
 
 namespace bloom {
 namespace {
@@ -165,8 +166,26 @@ void BM_EraseMeshes_MemsetFloor(benchmark::State& state) {
 BENCHMARK(BM_EraseMeshes_MemsetFloor)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The untouched picture drawn over a freshly cleared target, as every pass
-// starts: the one-to-one copy path.
+// starts: the one-to-one copy path, with the texture's row summary kept.
 void BM_RasterCopyPicture(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const Texture picture(MakePicture(side));
+  const RasterState draw{.texture = &picture.surface(),
+                         .textureRows = &picture.rowOpacity(),
+                         .textureVersion = picture.version()};
+  PixelSurface target(side, side);
+  for (auto _ : state) {
+    target.Clear({});
+    RasterizeQuad(target, draw, WholeQuad(side));
+    benchmark::DoNotOptimize(target.pixels().data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RasterCopyPicture)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The same copy of a bare picture, whose rows the rasterizer does not know:
+// the target is looked at before every stretch is copied.
+void BM_RasterCopyPicture_RowsUnknown(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   const PixelSurface picture = MakePicture(side);
   PixelSurface target(side, side);
@@ -177,7 +196,7 @@ void BM_RasterCopyPicture(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_RasterCopyPicture)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterCopyPicture_RowsUnknown)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 void BM_RasterCopyPicture_MemcpyFloor(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));

@@ -64,6 +64,10 @@ class Component : public Object {
   friend class Scene;
   friend class Lifecycle;
   friend class Engine;
+  // Engine base kinds that keep a list of their enabled members (renderers,
+  // cameras, overlays) join it here, right before OnEnable.
+  virtual void JoinEnabledList() {}
+
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -55,6 +55,7 @@ void Lifecycle::EnableComponent(Component& c) {
     c.startQueued_ = true;
     scene.startQueue_.push_back(Handle<Component>(&c));
   }
+  c.JoinEnabledList();
   CallHook(c, "OnEnable", [&c] { c.OnEnable(); });
 }
 

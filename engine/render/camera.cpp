@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/enabled_list.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 
@@ -28,11 +29,40 @@ bool MeetsView(const Bounds& b, const ViewBox& v) {
          b.min.y < v.halfHeight && b.max.z >= v.nearPlane && b.min.z <= v.farPlane;
 }
 
+EnabledList<Camera>& EnabledCameras() {
+  static EnabledList<Camera> list;
+  return list;
+}
+
 }  // namespace
+
+std::vector<Camera*> Camera::EnabledNow() {
+  return EnabledCameras().Members([](Camera& c) -> bool& { return c.listed_; });
+}
+
+void Camera::JoinEnabledList() { EnabledCameras().Join(*this, listed_); }
+
+std::vector<Camera*> Camera::EnabledByDepth() {
+  std::vector<Camera*> cameras = EnabledNow();
+  SortThenByHierarchy(
+      cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; },
+      [](const Camera* c) -> const Component& { return *c; });
+  return cameras;
+}
 
 Camera* Camera::main() {
   Engine* engine = Engine::TryCurrent();
   if (!engine) return nullptr;
+  std::vector<Camera*> tagged;
+  for (Camera* c : EnabledNow())
+    if (c->gameObject().CompareTag("MainCamera")) tagged.push_back(c);
+  if (!tagged.empty()) {
+    SortThenByHierarchy(
+        tagged, [](const Camera*, const Camera*) { return false; },
+        [](const Camera* c) -> const Component& { return *c; });
+    return tagged.front();
+  }
+  // A camera not awake yet (its scene is still being built) is in no list.
   for (GameObject* o : engine->FindObjectsWithTag("MainCamera"))
     for (Camera* c : o->GetComponents<Camera>())
       if (c->enabled()) return c;
@@ -113,19 +143,22 @@ void Camera::DrawRenderers(RenderContext& context, const ViewBox& view) {
     float depth;
   };
   std::vector<Visible> visible;
-  for (Renderer* r : Engine::Current().FindObjectsOfType<Renderer>()) {
+  for (Renderer* r : Renderer::Enabled()) {
     Bounds world;
     if (!r->GetWorldBounds(world)) continue;
     const Bounds inView = TransformBounds(view.worldToView, world);
     if (MeetsView(inView, view)) visible.push_back({r, inView.center().z});
   }
-  std::stable_sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
-    if (a.renderer->sortingLayer != b.renderer->sortingLayer)
-      return a.renderer->sortingLayer < b.renderer->sortingLayer;
-    if (a.renderer->sortingOrder != b.renderer->sortingOrder)
-      return a.renderer->sortingOrder < b.renderer->sortingOrder;
-    return a.depth > b.depth;
-  });
+  SortThenByHierarchy(
+      visible,
+      [](const Visible& a, const Visible& b) {
+        if (a.renderer->sortingLayer != b.renderer->sortingLayer)
+          return a.renderer->sortingLayer < b.renderer->sortingLayer;
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+          return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        return a.depth > b.depth;
+      },
+      [](const Visible& v) -> const Component& { return *v.renderer; });
   for (const Visible& v : visible) {
     context.ResetMatrix();
     context.ClearPass();

@@ -12,6 +12,7 @@
 // immediate drawing (RenderContext::Current()).
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -56,7 +57,13 @@ class Camera : public Component {
 
   void Reflect(Reflector& r) override;
 
+  // The cameras enabled on active objects, by depth (hierarchy order among equals).
+  static std::vector<Camera*> EnabledByDepth();
+
  private:
+  static std::vector<Camera*> EnabledNow();
+  void JoinEnabledList() final;
+  bool listed_ = false;
   Mat4 worldToView() const;
   void Clear(PixelSurface& target, bool opaque) const;
   void DrawRenderers(RenderContext& context, const ViewBox& view);

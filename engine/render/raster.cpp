@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -290,29 +291,41 @@ void DrawShaded(PixelSurface& target, const RasterState& state, std::span<const 
   });
 }
 
-// Whether every pixel of a run has alpha 0 (or 255), looked at a word of two
-// pixels at a time.
-bool AllTransparent(const Rgba8* pixels, int count) {
-  std::uint64_t any = 0;
-  int i = 0;
-  for (; i + 1 < count; i += 2) {
-    std::uint64_t word;
-    std::memcpy(&word, pixels + i, sizeof word);
-    any |= word;
+// Every pixel of a run folded into one word with & (kAnd) or |, sixteen
+// bytes at a time where the machine has SSE2.
+template <bool kAnd>
+std::uint32_t FoldPixels(const Rgba8* pixels, std::size_t count) {
+  const auto fold = [](std::uint32_t a, std::uint32_t b) { return kAnd ? a & b : a | b; };
+  std::uint32_t folded = kAnd ? ~std::uint32_t{0} : 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const auto fold128 = [](__m128i a, __m128i b) { return kAnd ? _mm_and_si128(a, b) : _mm_or_si128(a, b); };
+  __m128i first = _mm_set1_epi32(kAnd ? -1 : 0), second = first;
+  for (; i + 8 <= count; i += 8) {
+    first = fold128(first, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)));
+    second = fold128(second, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i + 4)));
   }
-  return (any & blend_detail::AlphaMask()) == 0 && (i == count || pixels[i].a == 0);
+  alignas(16) std::uint32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), fold128(first, second));
+  for (std::uint32_t lane : lanes) folded = fold(folded, lane);
+#endif
+  for (; i < count; ++i) {
+    std::uint32_t word;
+    std::memcpy(&word, pixels + i, sizeof word);
+    folded = fold(folded, word);
+  }
+  return folded;
+}
+
+std::uint32_t PixelAlphaMask() { return static_cast<std::uint32_t>(blend_detail::AlphaMask()); }
+
+bool AllTransparent(const Rgba8* pixels, int count) {
+  return (FoldPixels<false>(pixels, static_cast<std::size_t>(count)) & PixelAlphaMask()) == 0;
 }
 
 bool AllOpaque(const Rgba8* pixels, int count) {
-  std::uint64_t all = ~std::uint64_t{0};
-  int i = 0;
-  for (; i + 1 < count; i += 2) {
-    std::uint64_t word;
-    std::memcpy(&word, pixels + i, sizeof word);
-    all &= word;
-  }
-  const std::uint64_t mask = blend_detail::AlphaMask();
-  return (all & mask) == mask && (i == count || pixels[i].a == 255);
+  const std::uint32_t mask = PixelAlphaMask();
+  return (FoldPixels<true>(pixels, static_cast<std::size_t>(count)) & mask) == mask;
 }
 
 // Texels laid over pixels one to one: where the target is still transparent,
@@ -330,7 +343,7 @@ void BlendRowPixelAligned(Rgba8* dst, const Rgba8* src, int width) {
   }
 }
 
-void CopyPixelAligned(PixelSurface& target, const PixelSurface& texture, const PixelAlignedCopy& copy) {
+void CopyPixelAlignedBlind(PixelSurface& target, const PixelSurface& texture, const PixelAlignedCopy& copy) {
   const auto dstRow = [&](int r) { return target.row(copy.targetY + r).data() + copy.targetX; };
   const auto srcRow = [&](int r) { return texture.row(copy.sourceY + r).data() + copy.sourceX; };
   // Whole rows of both pictures follow one another in memory: a run of
@@ -353,6 +366,99 @@ void CopyPixelAligned(PixelSurface& target, const PixelSurface& texture, const P
     }
     r = end;
   }
+}
+
+// All-zero texels laid over pixels: a transparent pixel becomes all zero, any
+// other stays. The target is usually cleared already: then it is only read.
+void ZeroTexelsOver(Rgba8* dst, std::size_t count) {
+  if (FoldPixels<false>(dst, count) == 0) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (dst[i].a == 0) dst[i] = {};
+  }
+}
+
+void CopyOpaqueTexels(Rgba8* dst, const Rgba8* src, std::size_t count) {
+  std::memcpy(static_cast<void*>(dst), src, count * sizeof(Rgba8));
+}
+
+// The run of a texture row holding column x (the runs cover the row).
+const TexelRun* RunAt(std::span<const TexelRun> runs, int x) {
+  for (const TexelRun& run : runs) {
+    if (run.end > x) return &run;
+  }
+  return nullptr;
+}
+
+// One row of a copy of texture columns [sourceX, sourceX + width), run by run.
+void CopyRowByRuns(Rgba8* dst, const Rgba8* src, int sourceX, int width, std::span<const TexelRun> runs) {
+  const int sourceEnd = sourceX + width;
+  for (const TexelRun& run : runs) {
+    const int begin = std::max(run.begin, sourceX), end = std::min(run.end, sourceEnd);
+    if (begin >= end) continue;
+    Rgba8* to = dst + (begin - sourceX);
+    const Rgba8* from = src + (begin - sourceX);
+    const int count = end - begin;
+    switch (run.kind) {
+      case TexelRunKind::Zero:
+        ZeroTexelsOver(to, static_cast<std::size_t>(count));
+        break;
+      case TexelRunKind::Opaque:
+        CopyOpaqueTexels(to, from, static_cast<std::size_t>(count));
+        break;
+      case TexelRunKind::Mixed:
+        BlendRowPixelAligned(to, from, count);
+        break;
+    }
+  }
+}
+
+// With the texture's rows known, opaque stretches are copied and all-zero
+// ones only looked at, whole rows in one go for as many rows as follow each
+// other in memory; the target is read only under zero and mixed texels.
+void CopyPixelAlignedKnownRows(PixelSurface& target, const PixelSurface& texture,
+                               const PixelAlignedCopy& copy, const RowOpacity& rows) {
+  const auto dstRow = [&](int r) { return target.row(copy.targetY + r).data() + copy.targetX; };
+  const auto srcRow = [&](int r) { return texture.row(copy.sourceY + r).data() + copy.sourceX; };
+  const int sourceEnd = copy.sourceX + copy.width;
+  // The one kind of the whole copied part of a row, or none.
+  const auto wholeKind = [&](int r) -> std::optional<TexelRunKind> {
+    const TexelRun* run = RunAt(rows.Row(copy.sourceY + r), copy.sourceX);
+    if (!run || run->end < sourceEnd || run->kind == TexelRunKind::Mixed) return std::nullopt;
+    return run->kind;
+  };
+  const bool contiguous = copy.width == target.width() && copy.width == texture.width();
+  const std::size_t width = static_cast<std::size_t>(copy.width);
+  for (int r = 0; r < copy.height;) {
+    const std::optional<TexelRunKind> kind = wholeKind(r);
+    if (!kind) {
+      CopyRowByRuns(dstRow(r), srcRow(r), copy.sourceX, copy.width, rows.Row(copy.sourceY + r));
+      ++r;
+      continue;
+    }
+    int end = r + 1;
+    if (contiguous) {
+      while (end < copy.height && wholeKind(end) == kind) ++end;
+    }
+    const std::size_t count = width * static_cast<std::size_t>(end - r);
+    if (*kind == TexelRunKind::Opaque) {
+      CopyOpaqueTexels(dstRow(r), srcRow(r), count);
+    } else {
+      ZeroTexelsOver(dstRow(r), count);
+    }
+    r = end;
+  }
+}
+
+void CopyPixelAligned(PixelSurface& target, const RasterState& state, const PixelAlignedCopy& copy) {
+  const PixelSurface& texture = *state.texture;
+  if (state.textureRows) {
+    const RowOpacity& rows = state.textureRows->Rows(texture, state.textureVersion);
+    if (rows.height() == texture.height()) {
+      CopyPixelAlignedKnownRows(target, texture, copy, rows);
+      return;
+    }
+  }
+  CopyPixelAlignedBlind(target, texture, copy);
 }
 
 }  // namespace
@@ -399,7 +505,7 @@ void RasterizeTriangle(PixelSurface& target, const RasterState& state, const Ras
 void RasterizeQuad(PixelSurface& target, const RasterState& state,
                    const std::array<RasterVertex, 4>& corners) {
   if (const auto copy = FindPixelAlignedCopy(target, state, corners)) {
-    CopyPixelAligned(target, *state.texture, *copy);
+    CopyPixelAligned(target, state, *copy);
     return;
   }
   static constexpr int kIndices[] = {0, 1, 2, 0, 2, 3};

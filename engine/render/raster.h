@@ -20,6 +20,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/raster_surface.h"
+#include "engine/render/row_opacity.h"
 
 namespace bloom {
 
@@ -43,6 +44,10 @@ struct RasterState {
   const PixelSurface* texture = nullptr;  // none: the vertex colours alone
   TextureFilter filter = TextureFilter::Point;
   TextureWrap wrap = TextureWrap::Clamp;
+  // The texture's row summary and its owner's version: lets a one-to-one copy
+  // skip looking at the target under opaque and empty texels. Optional.
+  const RowOpacityCache* textureRows = nullptr;
+  std::uint64_t textureVersion = 0;
 };
 
 struct RasterVertex {

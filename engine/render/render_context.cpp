@@ -70,12 +70,15 @@ void RenderContext::SetPass(RasterOp op, std::shared_ptr<const Texture> texture,
   state_.texture = sampled ? &passTexture_->surface() : nullptr;
   state_.filter = sampled ? passTexture_->filter : FilterMode::Point;
   state_.wrap = sampled ? passTexture_->wrap : WrapMode::Clamp;
+  state_.textureRows = sampled ? &passTexture_->rowOpacity() : nullptr;
+  state_.textureVersion = sampled ? passTexture_->version() : 0;
 }
 
 void RenderContext::ClearPass() {
   passActive_ = false;
   passTexture_.reset();
   state_.texture = nullptr;
+  state_.textureRows = nullptr;
 }
 
 Vec3 RenderContext::WorldToTarget(Vec3 world) const {

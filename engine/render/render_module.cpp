@@ -14,9 +14,10 @@
 namespace bloom {
 namespace {
 
-void SortByDepth(std::vector<Camera*>& cameras) {
-  std::stable_sort(cameras.begin(), cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+std::vector<Camera*> EnabledCamerasByDepth(bool withTarget) {
+  std::vector<Camera*> cameras = Camera::EnabledByDepth();
+  std::erase_if(cameras, [&](const Camera* c) { return (c->targetTexture != nullptr) != withTarget; });
+  return cameras;
 }
 
 }  // namespace
@@ -42,10 +43,7 @@ void RenderModule::Render() {
 }
 
 void RenderModule::RenderTargets() {
-  std::vector<Camera*> targeted;
-  for (Camera* c : Engine::Current().FindObjectsOfType<Camera>())
-    if (c->targetTexture) targeted.push_back(c);
-  SortByDepth(targeted);
+  const std::vector<Camera*> targeted = EnabledCamerasByDepth(true);
   // Handles: a camera's after-render hooks may remove or switch off other cameras.
   std::vector<Handle<Camera>> order(targeted.begin(), targeted.end());
   for (const Handle<Camera>& h : order)
@@ -53,10 +51,7 @@ void RenderModule::RenderTargets() {
 }
 
 void RenderModule::RenderScreenNow() {
-  std::vector<Camera*> onScreen;
-  for (Camera* c : Engine::Current().FindObjectsOfType<Camera>())
-    if (!c->targetTexture) onScreen.push_back(c);
-  SortByDepth(onScreen);
+  const std::vector<Camera*> onScreen = EnabledCamerasByDepth(false);
   // Black unless the first screen camera clears the whole picture itself.
   bool cleared = false;
   std::vector<Handle<Camera>> screenOrder(onScreen.begin(), onScreen.end());
@@ -72,11 +67,8 @@ void RenderModule::RenderScreenNow() {
 }
 
 void RenderModule::DrawOverlays() {
-  std::vector<ScreenOverlay*> overlays = Engine::Current().FindObjectsOfType<ScreenOverlay>();
+  const std::vector<ScreenOverlay*> overlays = ScreenOverlay::EnabledInOrder();
   if (overlays.empty()) return;
-  std::stable_sort(overlays.begin(), overlays.end(), [](const ScreenOverlay* a, const ScreenOverlay* b) {
-    return a->overlayOrder < b->overlayOrder;
-  });
   const float w = static_cast<float>(screen_.width()), h = static_cast<float>(screen_.height());
   ViewBox pixels;
   pixels.worldToView = Mat4::TRS({-w * 0.5f, -h * 0.5f, 0}, Quat::Identity(), {1, 1, 1});

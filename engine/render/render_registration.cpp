@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/picture_cache.h"
 #include "engine/render/spline_shape.h"
 #include "engine/render/spline_shape_renderer.h"
 #include "engine/render/sprite.h"
@@ -58,6 +61,27 @@ FailedDecode FileState(const fs::path& file) {
   return state;
 }
 
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// An SVG drawn to fit width x height, or taken from the picture cache when it
+// was drawn from the same bytes at that size before.
+PixelSurface DrawSvg(const fs::path& file, int width, int height) {
+  if (PictureCacheFolder().empty()) return LoadSvgFile(file.string(), width, height);
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(file);
+  if (!bytes) return LoadSvgFile(file.string(), width, height);  // which reports why it cannot be read
+  if (std::optional<PixelSurface> cached = FindCachedPicture(*bytes, width, height))
+    return std::move(*cached);
+  PixelSurface drawn = LoadSvgFromMemory(*bytes, file.string(), width, height);
+  CachePicture(*bytes, width, height, drawn);
+  return drawn;
+}
+
 // A picture file decoded; SVGs drawn to fit width x height (0: their own size).
 std::shared_ptr<Texture> DecodePicture(const fs::path& file, int width, int height) {
   const bool svg = IsSvg(file);
@@ -70,7 +94,7 @@ std::shared_ptr<Texture> DecodePicture(const fs::path& file, int width, int heig
     }
     FailedDecodes().erase(it);
   }
-  PixelSurface pixels = svg ? LoadSvgFile(file.string(), width, height) : LoadPngFile(file.string());
+  PixelSurface pixels = svg ? DrawSvg(file, width, height) : LoadPngFile(file.string());
   if (pixels.empty()) {
     FailedDecodes()[key] = now;
     return nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/enabled_list.h"
+
 namespace bloom {
 
 Bounds TransformBounds(const Mat4& m, const Bounds& b) {
@@ -17,6 +19,21 @@ Bounds TransformBounds(const Mat4& m, const Bounds& b) {
 
 Bounds BoundsOfRect(const Mat4& localToWorld, Rect local) {
   return TransformBounds(localToWorld, {{local.x, local.y, 0}, {local.xMax(), local.yMax(), 0}});
+}
+
+namespace {
+
+EnabledList<Renderer>& EnabledRenderers() {
+  static EnabledList<Renderer> list;
+  return list;
+}
+
+}  // namespace
+
+void Renderer::JoinEnabledList() { EnabledRenderers().Join(*this, listed_); }
+
+std::vector<Renderer*> Renderer::Enabled() {
+  return EnabledRenderers().Members([](Renderer& r) -> bool& { return r.listed_; });
 }
 
 void Renderer::Reflect(Reflector& r) {

@@ -3,6 +3,8 @@
 // bounds (cameras leave out those outside their view box) and draws itself
 // through the render context. Other modules add renderer kinds by deriving.
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
@@ -36,6 +38,13 @@ class Renderer : public Component {
   virtual void Draw(RenderContext& context) = 0;
 
   void Reflect(Reflector& r) override;
+
+  // The renderers enabled on active objects, in no particular order.
+  static std::vector<Renderer*> Enabled();
+
+ private:
+  void JoinEnabledList() final;
+  bool listed_ = false;
 };
 
 }  // namespace bloom

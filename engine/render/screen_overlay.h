@@ -4,6 +4,8 @@
 // enabled overlay after the screen cameras, in increasing overlayOrder
 // (hierarchy order among equals). User interfaces draw here.
 
+#include <vector>
+
 #include "engine/core/component.h"
 
 namespace bloom {
@@ -15,6 +17,13 @@ class ScreenOverlay : public Component {
   int overlayOrder = 0;
   // The drawing matrix is the identity and no pass is set.
   virtual void DrawOverlay(RenderContext& context) = 0;
+
+  // The overlays enabled on active objects, in drawing order.
+  static std::vector<ScreenOverlay*> EnabledInOrder();
+
+ private:
+  void JoinEnabledList() final;
+  bool listed_ = false;
 };
 
 }  // namespace bloom

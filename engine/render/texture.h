@@ -9,6 +9,7 @@
 #include "engine/core/resources.h"
 #include "engine/render/raster.h"
 #include "engine/render/raster_surface.h"
+#include "engine/render/row_opacity.h"
 
 namespace bloom {
 
@@ -42,9 +43,12 @@ class Texture : public Asset {
   // Marks the pixels changed (the display uploads them at most once a frame).
   void Apply() { ++version_; }
   std::uint64_t version() const { return version_; }
+  // Which parts of each row are opaque or empty, for one-to-one copies.
+  const RowOpacityCache& rowOpacity() const { return rowOpacity_; }
 
  private:
   PixelSurface surface_;
+  RowOpacityCache rowOpacity_;
   std::uint64_t version_ = 1;
 };
 

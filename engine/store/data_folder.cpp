@@ -45,7 +45,18 @@ fs::path DefaultDataFolder() {
   return fs::current_path() / "bloom";
 }
 
+std::optional<fs::path> HomeFolder() {
+  if (auto home = AbsoluteFromEnvironment("HOME")) return home;
+  return HomeFromPasswordDatabase();
+}
+
 }  // namespace
+
+fs::path DefaultCacheFolder() {
+  if (auto xdg = AbsoluteFromEnvironment("XDG_CACHE_HOME")) return *xdg / "bloom";
+  if (auto home = HomeFolder()) return *home / ".cache" / "bloom";
+  return {};
+}
 
 fs::path ResolveDataFolder(const std::optional<fs::path>& overrideDir) {
   std::error_code ec;

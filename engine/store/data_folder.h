@@ -14,6 +14,11 @@ namespace bloom {
 std::filesystem::path ResolveDataFolder(
     const std::optional<std::filesystem::path>& overrideDir = std::nullopt);
 
+// Files the game can make again (drawn pictures): $XDG_CACHE_HOME/bloom when
+// that is an absolute path, else ~/.cache/bloom; empty when no home folder is
+// known. Not created here.
+std::filesystem::path DefaultCacheFolder();
+
 // What is wrong with value as a --data-dir folder: empty, or naming
 // something that exists and is not a folder. Nothing when it can be used.
 std::optional<std::string> DataFolderProblem(const std::string& value);

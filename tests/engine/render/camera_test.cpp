@@ -105,6 +105,60 @@ TEST_F(CameraTest, LeavesOutDisabledRenderersAndInactiveObjects) {
   EXPECT_EQ(camera->targetTexture->GetPixel(2, 2), kClear);
 }
 
+TEST_F(CameraTest, RenderersSwitchedOffAndOnAgainDrawInHierarchyOrder) {
+  Camera* camera = AddTargetCamera("Camera", {0, 0, -10}, 0.5f, 4, 4);
+  GameObject* a = AddSprite("A", {}, SolidSprite(100, 100, kRed));
+  GameObject* b = AddSprite("B", {}, SolidSprite(100, 100, kBlue));
+  auto* ra = a->GetComponent<SpriteRenderer>();
+  auto* rb = b->GetComponent<SpriteRenderer>();
+  camera->Render();
+  ASSERT_EQ(camera->targetTexture->GetPixel(2, 2), kBlue);
+  // Switched on again in the other order, B still comes later in the scene and draws on top.
+  ra->SetEnabled(false);
+  rb->SetEnabled(false);
+  camera->Render();
+  EXPECT_EQ(camera->targetTexture->GetPixel(2, 2), kClear);
+  rb->SetEnabled(true);
+  ra->SetEnabled(true);
+  camera->Render();
+  EXPECT_EQ(camera->targetTexture->GetPixel(2, 2), kBlue);
+  // A child of A comes after A and before B; without B it is on top.
+  GameObject* child = AddSprite("Child", {}, SolidSprite(100, 100, kGreen));
+  child->SetParent(a);
+  child->SetActive(false);
+  child->SetActive(true);
+  rb->SetEnabled(false);
+  camera->Render();
+  EXPECT_EQ(camera->targetTexture->GetPixel(2, 2), kGreen);
+  b->SetActive(false);
+  rb->SetEnabled(true);
+  camera->Render();
+  EXPECT_EQ(camera->targetTexture->GetPixel(2, 2), kGreen) << "an inactive object draws nothing";
+  b->SetActive(true);
+  camera->Render();
+  EXPECT_EQ(camera->targetTexture->GetPixel(2, 2), kBlue);
+  engine_.DestroyImmediate(b);
+  engine_.DestroyImmediate(child);
+  camera->Render();
+  EXPECT_EQ(camera->targetTexture->GetPixel(2, 2), kRed);
+}
+
+TEST_F(CameraTest, TheMainCameraIsTheFirstTaggedOneInTheScene) {
+  Camera* first = AddTargetCamera("First", {}, 1, 4, 4);
+  Camera* second = AddTargetCamera("Second", {}, 1, 4, 4);
+  AddTargetCamera("Untagged", {}, 1, 4, 4);
+  EXPECT_EQ(Camera::main(), nullptr);
+  second->gameObject().SetTag("MainCamera");
+  EXPECT_EQ(Camera::main(), second);
+  first->gameObject().SetTag("MainCamera");
+  first->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), second);
+  first->SetEnabled(true);
+  EXPECT_EQ(Camera::main(), first) << "enabled last, but first in the scene";
+  first->gameObject().SetActive(false);
+  EXPECT_EQ(Camera::main(), second);
+}
+
 // Records what the after-render hook finds, then erases the lower-left half of the target.
 class EraseAfterRender : public Component {
  public:

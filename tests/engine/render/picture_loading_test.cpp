@@ -5,12 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/resources.h"
 #include "engine/render/image_io.h"
 #include "engine/render/material.h"
+#include "engine/render/picture_cache.h"
 #include "engine/render/render_registration.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -147,6 +150,94 @@ TEST_F(PictureLoading, AFailedPictureIsNotDecodedAgainUntilItsFileChanges) {
   auto texture = Resources::Load<Texture>("Art/bad");
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->width(), 2);
+}
+
+// Drawn SVGs kept in a cache folder of this test's own.
+class PictureCacheTest : public PictureLoading {
+ protected:
+  PictureCacheTest() {
+    SetPictureCacheFolder(root_ / "cache");
+    Resources::ClearCache();
+  }
+  ~PictureCacheTest() override {
+    SetPictureCacheFolder({});
+    Resources::ClearCache();
+  }
+
+  std::shared_ptr<Texture> LoadAfresh(const char* path) {
+    Resources::ClearCache();
+    return Resources::Load<Texture>(path);
+  }
+  std::vector<std::uint8_t> Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(PictureCacheTest, ASecondStartTakesTheDrawnPictureFromTheCache) {
+  const std::vector<std::uint8_t> svg = Bytes(root_ / "Art/halves.svg");
+  const PixelSurface drawn = LoadSvgFile((root_ / "Art/halves.svg").string(), 0, 0);
+  auto first = LoadAfresh("Art/halves");
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->surface() == drawn);
+  const fs::path entry = CachedPicturePath(svg, 0, 0);
+  ASSERT_TRUE(fs::exists(entry));
+  // The entry is what a second load reads: a picture kept there under the
+  // same key comes back as it is.
+  PixelSurface marked = drawn;
+  marked.set(0, 0, {1, 2, 3, 4});
+  CachePicture(svg, 0, 0, marked);
+  auto second = LoadAfresh("Art/halves");
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->surface() == marked);
+  // Another size, or changed file bytes, is another entry: never the old picture.
+  ASSERT_FALSE(FindCachedPicture(svg, 20, 20));
+  Write("Art/halves.svg", std::string(kHalvesSvg) + "\n");
+  auto changed = LoadAfresh("Art/halves");
+  ASSERT_TRUE(changed);
+  EXPECT_TRUE(changed->surface() == drawn);
+}
+
+TEST_F(PictureCacheTest, ABadEntryIsIgnoredAndWrittenAgain) {
+  const std::vector<std::uint8_t> svg = Bytes(root_ / "Art/halves.svg");
+  const PixelSurface drawn = LoadSvgFile((root_ / "Art/halves.svg").string(), 0, 0);
+  ASSERT_TRUE(LoadAfresh("Art/halves"));
+  const fs::path entry = CachedPicturePath(svg, 0, 0);
+  const std::vector<std::uint8_t> good = Bytes(entry);
+  ASSERT_GT(good.size(), 48u);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<std::uint8_t> flippedPixel = good, flippedHeader = good, longer = good;
+  flippedPixel.back() ^= 1;
+  flippedHeader[20] ^= 1;  // part of the source's length
+  longer.push_back(0);
+  const std::vector<Case> cases = {
+      {"empty", {}},
+      {"cut short", {good.begin(), good.end() - 7}},
+      {"one pixel changed", flippedPixel},
+      {"header changed", flippedHeader},
+      {"longer than its header says", longer},
+      {"not an entry", std::vector<std::uint8_t>(good.size(), 'x')},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(entry, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    EXPECT_FALSE(FindCachedPicture(svg, 0, 0)) << c.what;
+    auto loaded = LoadAfresh("Art/halves");
+    ASSERT_TRUE(loaded) << c.what;
+    EXPECT_TRUE(loaded->surface() == drawn) << c.what;
+    EXPECT_EQ(Bytes(entry), good) << c.what << ": the entry is written again";
+  }
+}
+
+TEST_F(PictureCacheTest, AFolderThatCannotBeWrittenStillGivesThePicture) {
+  std::ofstream(root_ / "cache") << "a file where the folder should be";
+  LogCapture quiet;
+  auto loaded = LoadAfresh("Art/halves");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->width(), 10);
 }
 
 TEST_F(PictureLoading, MaterialDescriptionNamesItsShaderTextureAndColour) {

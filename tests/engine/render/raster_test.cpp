@@ -15,6 +15,7 @@
 #include "engine/render/raster_coverage.h"
 #include "engine/render/raster_plane.h"
 #include "engine/render/raster_sample.h"
+#include "engine/render/texture.h"
 
 namespace bloom {
 namespace {
@@ -431,6 +432,109 @@ TEST(RasterPixelAlignedCopy, GivesTheSameBytesAsTheTriangles) {
     if (c.clearedTarget) {
       EXPECT_EQ(copied.at(36, 22), texture.at(36, 22));
     }
+  }
+}
+
+// Rows of every kind the copy tells apart: wholly opaque, wholly empty, and
+// rows with long opaque and empty stretches between random texels (some of
+// them transparent but coloured, which a cleared target takes over as they are).
+PixelSurface StretchedPicture(int width, int height, unsigned seed) {
+  PixelSurface picture = RandomPicture(width, height, seed);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int band = (x / 20 + y) % 4;
+      if (y % 5 == 0 || band == 0) picture.set(x, y, {static_cast<std::uint8_t>(x), 90, 40, 255});
+      if (y % 5 == 1 || band == 1) picture.set(x, y, kTransparent);
+      if (band == 2 && x % 7 == 0) picture.set(x, y, {200, 10, 10, 0});
+    }
+  }
+  return picture;
+}
+
+TEST(RasterPixelAlignedCopy, KnownTextureRowsGiveTheSameBytes) {
+  constexpr int kWidth = 70, kHeight = 23;
+  const Texture texture(StretchedPicture(kWidth, kHeight, 3));
+  const RasterState known{.texture = &texture.surface(),
+                          .textureRows = &texture.rowOpacity(),
+                          .textureVersion = texture.version()};
+  const RasterState unknown{.texture = &texture.surface()};
+  PixelSurface coloured = RandomPicture(kWidth, kHeight, 4);  // transparent pixels keep colour too
+  for (int x = 0; x < kWidth; ++x) coloured.set(x, 7, {9, 9, 9, 0});
+  const std::vector<CopyCase> cases = {
+      {"whole picture over a cleared target", true, TextureFilter::Point, {0, 0, 70, 23}, {0, 0}},
+      {"whole picture over a picture", false, TextureFilter::Point, {0, 0, 70, 23}, {0, 0}},
+      {"part of the texture", false, TextureFilter::Point, {5, 6, 40, 16}, {11, 4}},
+      {"part over a cleared target", true, TextureFilter::Point, {0, 0, 50, 20}, {17, 2}},
+      {"hanging over the target's borders", false, TextureFilter::Point, {-7, -3, 60, 19}, {0, 0}},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [x0, y0, x1, y1] = c.rect;
+    const float u0 = c.texel[0] / float{kWidth}, v0 = c.texel[1] / float{kHeight};
+    const auto corners =
+        Rectangle(x0, y0, x1, y1, u0, v0, u0 + (x1 - x0) / float{kWidth}, v0 + (y1 - y0) / float{kHeight});
+    const PixelSurface start = c.clearedTarget ? PixelSurface(kWidth, kHeight) : coloured;
+    PixelSurface copied = start, drawn = start;
+    RasterizeQuad(copied, known, corners);
+    RasterizeTriangle(drawn, unknown, corners[0], corners[1], corners[2]);
+    RasterizeTriangle(drawn, unknown, corners[0], corners[2], corners[3]);
+    EXPECT_TRUE(copied == drawn);
+  }
+}
+
+TEST(RasterPixelAlignedCopy, TextureRowsFollowTheTexturesVersion) {
+  Texture texture(StretchedPicture(40, 10, 5));
+  const auto corners = Rectangle(0, 0, 40, 10, 0, 0, 1, 1);
+  const auto draw = [&] {
+    PixelSurface target(40, 10);
+    RasterizeQuad(target,
+                  {.texture = &texture.surface(),
+                   .textureRows = &texture.rowOpacity(),
+                   .textureVersion = texture.version()},
+                  corners);
+    return target;
+  };
+  EXPECT_TRUE(draw() == texture.surface());
+  // Opaque where it was empty and the other way round: a summary kept from
+  // before would copy the wrong stretches.
+  for (Rgba8& p : texture.mutableSurface().pixels()) p = p.a == 255 ? kTransparent : kGround;
+  texture.Apply();
+  EXPECT_TRUE(draw() == texture.surface());
+  texture.SetPixels(StretchedPicture(40, 10, 6));
+  EXPECT_TRUE(draw() == texture.surface());
+}
+
+TEST(RowOpacity, SplitsRowsIntoOpaqueEmptyAndMixedRuns) {
+  struct Case {
+    std::string name;
+    std::string row;  // o opaque, . all zero, c transparent with colour, h half alpha
+    std::vector<TexelRun> expected;
+  };
+  using K = TexelRunKind;
+  const std::string o16(16, 'o'), z16(16, '.'), z20(20, '.');
+  const std::vector<Case> cases = {
+      {"one opaque run", o16, {{0, 16, K::Opaque}}},
+      {"empty then opaque", z20 + o16, {{0, 20, K::Zero}, {20, 36, K::Opaque}}},
+      {"short stretches are mixed", "oooo....hh" + o16, {{0, 10, K::Mixed}, {10, 26, K::Opaque}}},
+      {"coloured transparent texels are not empty",
+       z16 + "c" + z16,
+       {{0, 16, K::Zero}, {16, 17, K::Mixed}, {17, 33, K::Zero}}},
+      {"a row of mixed runs is one run", "hhoo..c", {{0, 7, K::Mixed}}},
+  };
+  for (const Case& c : cases) {
+    PixelSurface picture(static_cast<int>(c.row.size()), 2);
+    for (int x = 0; x < picture.width(); ++x) {
+      const char t = c.row[static_cast<std::size_t>(x)];
+      picture.set(x, 1,
+                  t == 'o'   ? kGround
+                  : t == 'h' ? Rgba8{1, 2, 3, 128}
+                  : t == 'c' ? Rgba8{5, 0, 0, 0}
+                             : kTransparent);
+    }
+    const RowOpacity rows(picture);
+    ASSERT_EQ(rows.height(), 2);
+    EXPECT_EQ(std::vector<TexelRun>(rows.Row(1).begin(), rows.Row(1).end()), c.expected) << c.name;
+    EXPECT_EQ(rows.Row(0).size(), 1u) << c.name;
   }
 }
 
