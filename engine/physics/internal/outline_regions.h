@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/physics/outline_mask.h"
+#include "engine/physics/internal/outline_mask.h"
 
 namespace bloom::outline {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/physics/outline_mask.h"
+#include "engine/physics/internal/outline_mask.h"
 
 namespace bloom::outline {
 

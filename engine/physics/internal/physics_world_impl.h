@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/physics/contact_tracker.h"
-#include "engine/physics/ground_entry_guard.h"
+#include "engine/physics/internal/contact_tracker.h"
+#include "engine/physics/internal/ground_entry_guard.h"
+#include "engine/physics/internal/shape_builder.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/shape_builder.h"
 
 namespace bloom {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/physics/outline_contour.h"
+#include "engine/physics/internal/outline_contour.h"
 
 namespace bloom::outline {
 
