@@ -64,8 +64,11 @@ def may_use_internal(path, module):
     parts = path.parts
     if engine_module(path) == module:
         return True
-    # The module's own tests and benchmarks mirror its folder.
-    return len(parts) > 2 and parts[0] in ("tests", "bench") and parts[1:3] in (("engine", module), (module,))
+    # The module's own tests (tests/engine/<module>/) and benchmarks
+    # (bench/<module>/ or bench/engine/<module>/) mirror its folder.
+    if len(parts) > 3 and parts[0] in ("tests", "bench") and parts[1:3] == ("engine", module):
+        return True
+    return len(parts) > 2 and parts[0] == "bench" and parts[1] == module
 
 
 def check_file(path, text):

@@ -20,6 +20,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DBLOOM_SANITIZE=ON -DBLOOM_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 # The sweeps and the package check prove content and packaging, which the
-# normal run has done; under the sanitizers they would only take time.
+# normal run has done; under the sanitizers they would only take time. The
+# real-window tests also stay in the normal run: X11's client libraries keep
+# allocations the leak checker reports as leaks. Of the recorded level routes
+# the sanitizers replay each level's solution; the clumsier and careless routes
+# play the same code again.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1200 -LE "sweep|package"
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1200 -LE "sweep|package|window" \
+  -E 'levels\.Level[0-9]+\.(clumsy|careless|no_input)$'

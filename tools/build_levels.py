@@ -34,7 +34,7 @@ sys.path.insert(0, HERE)
 
 import spline_ground  # noqa: E402
 from level_source import SourceError, parse  # noqa: E402
-from svgkit import point_in_ring, rect_ring, rings_cross  # noqa: E402
+from svgkit import chapter_palette, point_in_ring, rect_ring, rings_cross  # noqa: E402
 from terrain_art import RIM, VIEW, VIEW_PPU, Region, backdrop_svg, ground_svg, rock_svg  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(HERE), "content")
@@ -176,12 +176,13 @@ def build(level):
     water = [p for i, block in enumerate(level.water) for p in water_positions(block, f"{level.path}: water {i + 1}")]
     check_layout(level, region, water)
 
+    palette = chapter_palette(level.palette)
     shapes = []
     if level.outlines:
-        ground_files(level, files, shapes)
+        ground_files(level, files, shapes, palette)
     curved_ground_files(level, files, shapes)
 
-    svg, centre, size = backdrop_svg(ground_rings(level), level.seed + 1000)
+    svg, centre, size = backdrop_svg(ground_rings(level), level.seed + 1000, palette)
     files[f"{art}/backdrop.svg"] = svg
     files[f"{art}/backdrop.sprite.json"] = dump(sprite_description(f"{art}/backdrop.svg", size, VIEW_PPU))
     files[f"{prefabs}/Backdrop.json"] = dump(backdrop_template(f"{art}/backdrop"))
@@ -192,7 +193,7 @@ def build(level):
     # drawn over the ground), cuttable ones are ground of their own.
     wall_template = read_template("Level/Ground" if level.walls == "cut" else "Level/Rock")
     for side, ring in zip(("Left", "Right"), wall_rings(level)):
-        svg, centre, size = ground_svg([ring], [], level.ppu, level.seed * 10 + len(side))
+        svg, centre, size = ground_svg([ring], [], level.ppu, level.seed * 10 + len(side), palette)
         files[f"{art}/wall{side}.svg"] = svg
         files[f"{art}/wall{side}.sprite.json"] = dump(sprite_description(f"{art}/wall{side}.svg", size, level.ppu))
         files[f"{prefabs}/Wall{side}.json"] = dump(with_sprite(wall_template, f"{art}/wall{side}", f"Wall{side}"))
@@ -200,7 +201,7 @@ def build(level):
 
     for k, ring in enumerate(level.rocks, 1):
         try:
-            svg, centre, size = rock_svg(ring, level.ppu, level.seed * 100 + k)
+            svg, centre, size = rock_svg(ring, level.ppu, level.seed * 100 + k, palette)
         except ValueError as e:
             raise SourceError(f"{level.path}: rock {k}: {e}") from None
         files[f"{art}/rock{k}.svg"] = svg
@@ -218,6 +219,8 @@ def build(level):
         scale = ((x1 - x0) / LOSS_SIZE[0], (y1 - y0) / LOSS_SIZE[1])
         shapes.append(shape("Level/LossZone", (x0 + x1) / 2, (y0 + y1) / 2, scale))
         shapes.append(shape("Levels/LossZoneMark", (x0 + x1) / 2, (y0 + y1) / 2, scale))
+    if level.freezer:
+        shapes.append(shape("Level/Freezer", 0, 0))
     drop = WATER_PREFABS[level.water_kind]
     shapes += [{"prefabPath": drop, "position": [r4(x), r4(y), 0]} for x, y in water]
     files[f"Levels/Level{n}.json"] = level_json(shapes)
@@ -229,11 +232,11 @@ def ground_rings(level):
     return level.outlines + [spline_ground.outline(points) for points in level.shapes]
 
 
-def ground_files(level, files, shapes):
+def ground_files(level, files, shapes, palette):
     """The drawn ground's picture and template (shown on a mesh when the source says so)."""
     n = level.number
     art = f"Art/Levels/Level{n}"
-    svg, centre, size = ground_svg(level.outlines, level.cavities, level.ppu, level.seed)
+    svg, centre, size = ground_svg(level.outlines, level.cavities, level.ppu, level.seed, palette)
     files[f"{art}/ground.svg"] = svg
     files[f"{art}/ground.sprite.json"] = dump(sprite_description(f"{art}/ground.svg", size, level.ppu))
     template = with_sprite(read_template("Level/Ground"), f"{art}/ground", "Ground")
@@ -249,7 +252,7 @@ def curved_ground_files(level, files, shapes):
     ground = read_template("Level/Ground")
     for k, points in enumerate(level.shapes, 1):
         name = f"Shape{k}"
-        template = spline_ground.shape_template(name, points, level.ppu, ground, r4)
+        template = spline_ground.shape_template(name, points, level.ppu, ground, r4, level.palette)
         files[f"Prefabs/Levels/Level{n}/{name}.json"] = dump(template)
         shapes.append(shape(f"Levels/Level{n}/{name}", *spline_ground.centre(points)))
 

@@ -26,13 +26,17 @@
                                            world units, at most the share R of random strokes win
     waterkind fluid|circles                what moves the water: the particle fluid
                                            (default) or a Box2D circle per drop
+    palette meadow|dusk                    the look of earth, rock and sky (default meadow,
+                                           the first chapter's; dusk is the second's)
+    freezer                                every body and the water stand still while the
+                                           pointer is down
 
 Errors name the file and the line.
 """
 
 from dataclasses import dataclass, field
 
-from svgkit import ellipse_ring, rect_ring
+from svgkit import CHAPTER_PALETTES, ellipse_ring, rect_ring
 
 
 WALL_KINDS = ("solid", "cut", "none")
@@ -78,6 +82,8 @@ class LevelSource:
     idea: str = ""
     intent: dict = None  # {"shortest": L, "random": R}
     water_kind: str = "fluid"
+    palette: str = "meadow"
+    freezer: bool = False
 
 
 WATER_KINDS = ("fluid", "circles")
@@ -228,6 +234,14 @@ def parse(text, number, path="<level>"):
             if len(tokens) != 1 or tokens[0] not in WATER_KINDS:
                 raise SourceError(f"{where}: waterkind {'|'.join(WATER_KINDS)}")
             level.water_kind = tokens[0]
+        elif word == "palette":
+            if len(tokens) != 1 or tokens[0] not in CHAPTER_PALETTES:
+                raise SourceError(f"{where}: palette {'|'.join(CHAPTER_PALETTES)}")
+            level.palette = tokens[0]
+        elif word == "freezer":
+            if tokens:
+                raise SourceError(f"{where}: freezer takes nothing after it")
+            level.freezer = True
         else:
             raise SourceError(f"{where}: unknown object '{word}'")
     if not level.outlines and not level.shapes:

@@ -9,6 +9,7 @@
                                        sides: a dark rim, a grass band and
                                        blades above it (transparent sky over
                                        them); tiles along its width
+  content/Art/Terrain/shape_*_dusk.svg the same in the second chapter's palette
 
     tools/shape_art.py           write both
     tools/shape_art.py --check   exit 1 if a file differs from what it makes
@@ -26,7 +27,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 
-from svgkit import PALETTE, Svg, fmt  # noqa: E402
+from svgkit import CHAPTER_PALETTES, Svg, chapter_palette, fmt  # noqa: E402
+from spline_ground import texture_names  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(HERE), "content")
 FILL_SIDE = 256
@@ -42,12 +44,12 @@ def _wrapped(draw, x, y, reach, width, height):
                 draw(x + dx, y + dy)
 
 
-def fill_svg():
+def fill_svg(palette):
     rng = random.Random(SEED)
     side = FILL_SIDE
     svg = Svg(side, side)
-    svg.path(f"M0 0 H{side} V{side} H0 Z", fill=PALETTE["ground"])
-    strata = [svg.batch(PALETTE["ground_dark"]), svg.batch(PALETTE["ground_light"])]
+    svg.path(f"M0 0 H{side} V{side} H0 Z", fill=palette["ground"])
+    strata = [svg.batch(palette["ground_dark"]), svg.batch(palette["ground_light"])]
     for band in range(6):
         y = (band + 0.5) * side / 6
         for _ in range(5):
@@ -56,28 +58,28 @@ def fill_svg():
             cy = y + rng.uniform(-6, 6)
             layer = strata[band % 2]
             _wrapped(lambda px, py: layer.ellipse(px, py, rx, ry), x, cy, rx, side, side)
-    flecks = svg.batch(PALETTE["ground_fleck"])
+    flecks = svg.batch(palette["ground_fleck"])
     for _ in range(60):
         x, y, r = rng.uniform(0, side), rng.uniform(0, side), rng.uniform(1.2, 2.6)
         _wrapped(lambda px, py: flecks.circle(px, py, r), x, y, r, side, side)
-    pebbles = svg.batch(PALETTE["pebble_light"])
+    pebbles = svg.batch(palette["pebble_light"])
     for _ in range(6):
         x, y, r = rng.uniform(0, side), rng.uniform(0, side), rng.uniform(3, 5)
         _wrapped(lambda px, py: pebbles.ellipse(px, py, r, r * 0.7), x, y, r, side, side)
     return svg.text()
 
 
-def edge_svg():
+def edge_svg(palette):
     rng = random.Random(SEED + 1)
     width, height = EDGE_SIZE
     svg = Svg(width, height)
     # Rows from the top: blades (0..28), grass band (28..44), rim (44..52), earth below.
-    svg.path(f"M0 44 H{width} V{height} H0 Z", fill=PALETTE["ground"])
-    svg.path(f"M0 40 H{width} V52 H0 Z", fill=PALETTE["ground_rim"])
-    svg.path(f"M0 26 H{width} V44 H0 Z", fill=PALETTE["grass_dark"])
-    svg.path(f"M0 24 H{width} V38 H0 Z", fill=PALETTE["grass"])
-    blades = svg.batch(PALETTE["grass"])
-    dark = svg.batch(PALETTE["grass_dark"])
+    svg.path(f"M0 44 H{width} V{height} H0 Z", fill=palette["ground"])
+    svg.path(f"M0 40 H{width} V52 H0 Z", fill=palette["ground_rim"])
+    svg.path(f"M0 26 H{width} V44 H0 Z", fill=palette["grass_dark"])
+    svg.path(f"M0 24 H{width} V38 H0 Z", fill=palette["grass"])
+    blades = svg.batch(palette["grass"])
+    dark = svg.batch(palette["grass_dark"])
     x = 0.0
     while x < width:
         tall = rng.uniform(8, 20)
@@ -94,7 +96,14 @@ def edge_svg():
 
 
 def files():
-    return {"Art/Terrain/shape_fill.svg": fill_svg(), "Art/Terrain/shape_edge.svg": edge_svg()}
+    """Both textures in every chapter's palette."""
+    out = {}
+    for name in CHAPTER_PALETTES:
+        fill, edge = texture_names(name)
+        palette = chapter_palette(name)
+        out[fill + ".svg"] = fill_svg(palette)
+        out[edge + ".svg"] = edge_svg(palette)
+    return out
 
 
 def main(argv):

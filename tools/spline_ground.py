@@ -56,12 +56,19 @@ def centre(points):
     return (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
 
 
-def shape_template(name, points, ppu, ground_template, r4):
+def texture_names(palette):
+    """The fill and edge textures of curved ground in a chapter's palette."""
+    suffix = "" if palette == "meadow" else "_" + palette
+    return FILL_TEXTURE + suffix, EDGE_TEXTURE + suffix
+
+
+def shape_template(name, points, ppu, ground_template, r4, palette="meadow"):
     """An object template for one curved ground, its points relative to centre(points).
 
     The collider and the destructible take the ground template's settings
     (friction, edge shade), so curved ground plays like the drawn ground."""
     cx, cy = centre(points)
+    fill, edge = texture_names(palette)
     spline = []
     for x, y, corner in points:
         point = {"position": [r4(x - cx), r4(y - cy)]}
@@ -70,8 +77,8 @@ def shape_template(name, points, ppu, ground_template, r4):
         spline.append(point)
     components = [
         {"type": "SplineShapeController", "points": spline, "detail": DETAIL},
-        {"type": "SplineShapeRenderer", "fillTexture": FILL_TEXTURE, "fillPixelsPerUnit": ppu,
-         "edgeTexture": EDGE_TEXTURE, "edgeHeight": EDGE_HEIGHT, "edgeOffset": EDGE_OFFSET,
+        {"type": "SplineShapeRenderer", "fillTexture": fill, "fillPixelsPerUnit": ppu,
+         "edgeTexture": edge, "edgeHeight": EDGE_HEIGHT, "edgeOffset": EDGE_OFFSET,
          "edgesFacingUpOnly": True, "sortingOrder": 1},
     ]
     for c in ground_template.get("components", []):

@@ -54,7 +54,52 @@ PALETTE = {
     "pit": "#4a3550",
     "pit_dark": "#2e2034",
     "thorn": "#7a5d86",
+    # The sky's bands from the top down, between sky_top and sky_low.
+    "sky_band1": "#bee0f1",
+    "sky_band2": "#c4e3f1",
+    "sky_band4": "#d8ecf0",
 }
+
+# Each chapter's look for its levels' earth, rock and sky: the keys a level's
+# ground, backdrop and rock pictures read, over the shared palette. Trees,
+# flowers, soil and the hot and loss objects keep the shared colours.
+CHAPTER_PALETTES = {
+    # The first chapter: warm brown earth, cool grey stone, a day sky.
+    "meadow": {},
+    # The second chapter: reddish clay, slate-violet stone, a dusk sky.
+    "dusk": {
+        "sky_top": "#6f5f92",
+        "sky_band1": "#7f6a9a",
+        "sky_band2": "#94769f",
+        "sky_mid": "#ad83a2",
+        "sky_band4": "#c995a0",
+        "sky_low": "#e2ad98",
+        "hill_far": "#8c7198",
+        "hill_near": "#735c88",
+        "cloud": "#f0c9bc",
+        "ground": "#b4603e",
+        "ground_dark": "#9d5133",
+        "ground_light": "#c7764f",
+        "ground_fleck": "#833f29",
+        "ground_rim": "#5d2a19",
+        "back": "#6c392a",
+        "back_dark": "#5a2e22",
+        "pebble_light": "#dca78b",
+        "pebble_grey": "#9c90a6",
+        "pebble_dark": "#7a3a25",
+        "grass": "#74ad62",
+        "grass_dark": "#52894c",
+        "rock": "#6d6890",
+        "rock_light": "#9892b8",
+        "rock_dark": "#4e496c",
+        "rock_rim": "#322e4a",
+    },
+}
+
+
+def chapter_palette(name):
+    """The shared palette with a chapter's earth, rock and sky colours."""
+    return dict(PALETTE, **CHAPTER_PALETTES[name])
 
 
 def fmt(v):

@@ -95,18 +95,18 @@ def _up_edges(ring):
             yield a, b, (nx, ny), length
 
 
-def ground_svg(outlines, cavities, ppu, seed):
+def ground_svg(outlines, cavities, ppu, seed, palette=PALETTE):
     """The ground picture; returns (svg text, world centre, pixel size)."""
     rng = random.Random(seed)
     region = Region(outlines, cavities)
     frame = Frame(ring_bounds(outlines), ppu, RIM + 0.2, aligned=True)
     svg = Svg(frame.width, frame.height)
     s = ppu  # world units to pixels, for sizes
-    svg.path(frame.path(region.rings), fill=PALETTE["ground"], fill_rule="evenodd")
+    svg.path(frame.path(region.rings), fill=palette["ground"], fill_rule="evenodd")
 
     # Strata: wavy bands of short streaks, alternately darker and lighter.
     x0, y0, x1, y1 = ring_bounds(outlines)
-    strata = [svg.batch(PALETTE["ground_dark"]), svg.batch(PALETTE["ground_light"])]
+    strata = [svg.batch(palette["ground_dark"]), svg.batch(palette["ground_light"])]
     y = y0 + rng.uniform(0.2, 0.5)
     band = 0
     while y < y1:
@@ -124,28 +124,28 @@ def ground_svg(outlines, cavities, ppu, seed):
         y += rng.uniform(0.45, 0.75)
         band += 1
 
-    flecks = svg.batch(PALETTE["ground_fleck"])
+    flecks = svg.batch(palette["ground_fleck"])
     for p in region.area_samples(rng, 14):
         r = rng.uniform(0.02, 0.045)
         if region.fits(p, r):
             px, py = frame.px(p)
             flecks.circle(px, py, r * s)
 
-    shadows = svg.batch(PALETTE["pebble_dark"])
-    bodies = {colour: svg.batch(colour) for colour in (PALETTE["pebble_light"], PALETTE["pebble_grey"])}
+    shadows = svg.batch(palette["pebble_dark"])
+    bodies = {colour: svg.batch(colour) for colour in (palette["pebble_light"], palette["pebble_grey"])}
     shines = svg.batch("#ffffff", fill_opacity=0.45)
     for p in region.area_samples(rng, 1.3):
         rx, ry = rng.uniform(0.07, 0.17), rng.uniform(0.05, 0.11)
         if not region.fits(p, rx + 0.03):
             continue
         px, py = frame.px(p)
-        body = rng.choice([PALETTE["pebble_light"], PALETTE["pebble_light"], PALETTE["pebble_grey"]])
+        body = rng.choice([palette["pebble_light"], palette["pebble_light"], palette["pebble_grey"]])
         angle = rng.uniform(-30, 30)
         shadows.ellipse(px + 0.025 * s, py + 0.025 * s, rx * s, ry * s, angle=angle)
         bodies[body].ellipse(px, py, rx * s, ry * s, angle=angle)
         shines.ellipse(px - rx * 0.3 * s, py - ry * 0.35 * s, rx * 0.35 * s, ry * 0.3 * s, angle=angle)
 
-    svg.path(frame.path(region.rings), stroke=PALETTE["ground_rim"], stroke_width=fmt(2 * RIM * s),
+    svg.path(frame.path(region.rings), stroke=palette["ground_rim"], stroke_width=fmt(2 * RIM * s),
              stroke_linejoin="round")
 
     blades = None
@@ -155,8 +155,8 @@ def ground_svg(outlines, cavities, ppu, seed):
             pa = frame.px((a[0] + nx * lift, a[1] + ny * lift))
             pb = frame.px((b[0] + nx * lift, b[1] + ny * lift))
             d = f"M{fmt(pa[0])} {fmt(pa[1])} L{fmt(pb[0])} {fmt(pb[1])}"
-            svg.path(d, stroke=PALETTE["grass_dark"], stroke_width=fmt(0.2 * s), stroke_linecap="round")
-            svg.path(d, stroke=PALETTE["grass"], stroke_width=fmt(0.12 * s), stroke_linecap="round")
+            svg.path(d, stroke=palette["grass_dark"], stroke_width=fmt(0.2 * s), stroke_linecap="round")
+            svg.path(d, stroke=palette["grass"], stroke_width=fmt(0.12 * s), stroke_linecap="round")
             # Blades only where the ground is level: on a slope their bumps,
             # traced into the collider, would hold back water running down it.
             steps = max(1, int(length / 0.22)) if ny > 0.97 else 0
@@ -165,7 +165,7 @@ def ground_svg(outlines, cavities, ppu, seed):
                 gx, gy = a[0] + (b[0] - a[0]) * t + nx * lift, a[1] + (b[1] - a[1]) * t + ny * lift
                 h, w = rng.uniform(0.1, 0.18), rng.uniform(0.04, 0.07)
                 tip = (gx + nx * h + rng.uniform(-0.04, 0.04), gy + ny * h)
-                blades = blades or svg.batch(PALETTE["grass"])
+                blades = blades or svg.batch(palette["grass"])
                 blades.polygon([frame.px((gx - w, gy)), frame.px(tip), frame.px((gx + w, gy))])
     return svg.text(), frame.centre, (frame.width, frame.height)
 
@@ -181,7 +181,7 @@ def _is_convex(ring):
     return len(signs) == 1
 
 
-def rock_svg(ring, ppu, seed):
+def rock_svg(ring, ppu, seed, palette=PALETTE):
     """A faceted rock over a convex outline; returns (svg text, world centre, pixel size)."""
     if not _is_convex(ring):
         raise ValueError("a rock outline must be convex (split a bent rock into several)")
@@ -193,7 +193,7 @@ def rock_svg(ring, ppu, seed):
     cx, cy = centroid(ring)
     x0, y0, x1, y1 = ring_bounds([ring])
     hub = (cx - 0.15 * (x1 - x0) * 0.5, cy + 0.15 * (y1 - y0) * 0.5)
-    svg.path(frame.path([ring]), fill=PALETTE["rock"])
+    svg.path(frame.path([ring]), fill=palette["rock"])
     ccw = signed_area(ring) > 0
     for a, b in zip(ring, ring[1:] + ring[:1]):
         dx, dy = b[0] - a[0], b[1] - a[1]
@@ -201,25 +201,25 @@ def rock_svg(ring, ppu, seed):
         nx, ny = (dy / length, -dx / length) if ccw else (-dy / length, dx / length)
         light = nx * LIGHT[0] + ny * LIGHT[1]
         if light > 0.35:
-            colour = PALETTE["rock_light"]
+            colour = palette["rock_light"]
         elif light < -0.3:
-            colour = PALETTE["rock_dark"]
+            colour = palette["rock_dark"]
         else:
             continue
         svg.polygon([frame.px(hub), frame.px(a), frame.px(b)], colour)
     for a in ring:
         if rng.random() < 0.6:
             pa, ph = frame.px(a), frame.px(hub)
-            svg.path(f"M{fmt(ph[0])} {fmt(ph[1])} L{fmt(pa[0])} {fmt(pa[1])}", stroke=PALETTE["rock_rim"],
+            svg.path(f"M{fmt(ph[0])} {fmt(ph[1])} L{fmt(pa[0])} {fmt(pa[1])}", stroke=palette["rock_rim"],
                      stroke_width=fmt(0.03 * s), stroke_opacity=0.5, stroke_linecap="round")
     area = abs(signed_area(ring))
-    flecks = svg.batch(PALETTE["rock_dark"], fill_opacity=0.6)
+    flecks = svg.batch(palette["rock_dark"], fill_opacity=0.6)
     for _ in range(int(area * 6)):
         p = (rng.uniform(x0, x1), rng.uniform(y0, y1))
         if point_in_ring(p, ring) and distance_to_ring(p, ring) > 0.12:
             px, py = frame.px(p)
             flecks.circle(px, py, rng.uniform(0.02, 0.04) * s)
-    svg.path(frame.path([ring]), stroke=PALETTE["rock_rim"], stroke_width=fmt(2 * rim * s),
+    svg.path(frame.path([ring]), stroke=palette["rock_rim"], stroke_width=fmt(2 * rim * s),
              stroke_linejoin="round")
     return svg.text(), frame.centre, (frame.width, frame.height)
 
@@ -228,23 +228,23 @@ VIEW = (-4.5, -8.0, 4.5, 8.0)  # what the play camera shows, world units
 VIEW_PPU = 60  # its pixels per unit (960 pixels for 16 units)
 
 
-def _sky(svg, frame, rng):
+def _sky(svg, frame, rng, palette):
     """Soft sky: bands of close colours standing in for a gradient, clouds, pale hills."""
     w, h = frame.width, frame.height
-    colours = [PALETTE["sky_top"], "#bee0f1", "#c4e3f1", PALETTE["sky_mid"], "#d8ecf0", PALETTE["sky_low"]]
+    colours = [palette[k] for k in ("sky_top", "sky_band1", "sky_band2", "sky_mid", "sky_band4", "sky_low")]
     tops = [0] + [round(h * (0.5 + 0.09 * k)) for k in range(5)] + [h]
     for colour, top, bottom in zip(colours, tops, tops[1:]):
         svg.add(f'<rect y="{top}" width="{w}" height="{bottom - top}" fill="{colour}"/>')
     for _ in range(3):
         # One path a cloud: its puffs merge into one soft shape instead of
         # darkening where they overlap.
-        cloud = svg.batch(PALETTE["cloud"], fill_opacity=0.75)
+        cloud = svg.batch(palette["cloud"], fill_opacity=0.75)
         cx, cy, scale = rng.uniform(0.1, 0.9) * w, rng.uniform(0.08, 0.6) * h, rng.uniform(0.6, 1.0)
         for _ in range(5):
             cloud.circle(cx + rng.uniform(-60, 60) * scale, cy + rng.uniform(-12, 8) * scale,
                          rng.uniform(26, 42) * scale)
         cloud.ellipse(cx, cy + 14 * scale, 90 * scale, 16 * scale)
-    for base, colour, height in [(0.87 * h, PALETTE["hill_far"], 120), (0.94 * h, PALETTE["hill_near"], 90)]:
+    for base, colour, height in [(0.87 * h, palette["hill_far"], 120), (0.94 * h, palette["hill_near"], 90)]:
         phase = rng.uniform(0, 6.3)
         points = [(0, h), (0, base)]
         for x in range(0, w + 1, 30):
@@ -254,7 +254,7 @@ def _sky(svg, frame, rng):
         svg.polygon(points, colour)
 
 
-def backdrop_svg(outlines, seed):
+def backdrop_svg(outlines, seed, palette=PALETTE):
     """What lies behind a level, over the camera's whole view: the soft sky,
     and inside the ground's outlines the darker earth behind it, without
     holes or grass. It shows where the player has dug and in the cavities,
@@ -266,9 +266,9 @@ def backdrop_svg(outlines, seed):
     frame = Frame(VIEW, VIEW_PPU, 0.0, aligned=True)
     svg = Svg(frame.width, frame.height)
     s = VIEW_PPU
-    _sky(svg, frame, rng)
-    svg.path(frame.path(outlines), fill=PALETTE["back"], fill_rule="evenodd")
-    marks = svg.batch(PALETTE["back_dark"])
+    _sky(svg, frame, rng, palette)
+    svg.path(frame.path(outlines), fill=palette["back"], fill_rule="evenodd")
+    marks = svg.batch(palette["back_dark"])
     for p in region.area_samples(rng, 2.5):
         length = rng.uniform(0.25, 0.6)
         if region.fits(p, length):

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/physics/convex_decomposition.h"
+#include "engine/physics/internal/convex_decomposition.h"
 #include "engine/physics/outline_tracer.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "engine/ui/ui_registration.h"
 #include "game/play/game_controller.h"
 #include "game/play/level_loader.h"
+#include "game/play/offside_sink.h"
 #include "game/play/play_registration.h"
 #include "game/progress/player_data.h"
 #include "game/terrain/destruction2d.h"
@@ -129,6 +130,9 @@ class FlowingLevel {
     PlayerData::packs()[0].lastOpenedLevel.setVal(901);
     engine_->LoadSceneNow("PlayScene");
     engine_->Frame(kFrame);
+    // The benchmark brings drops that fell off back in at the top itself: the
+    // sink would take them out of play, and their loss restart the level.
+    if (auto* sink = engine_->FindObjectOfType<OffsideSink>()) sink->SetEnabled(false);
     LevelLoader::ClearLevel();
     GameLevel level;
     level.levelShapes.push_back(Shape("Level/Ground", {-0.8f, -1.0f, 0}, -25));

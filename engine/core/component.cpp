@@ -1,7 +1,7 @@
 #include "engine/core/component.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/lifecycle.h"
+#include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"

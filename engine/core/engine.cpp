@@ -2,8 +2,8 @@
 
 #include <cassert>
 
+#include "engine/core/internal/lifecycle.h"
 #include "engine/core/json_asset.h"
-#include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"

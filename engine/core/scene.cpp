@@ -5,7 +5,7 @@
 
 #include "engine/core/content_limits.h"
 #include "engine/core/engine.h"
-#include "engine/core/lifecycle.h"
+#include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/time.h"

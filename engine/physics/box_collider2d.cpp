@@ -1,6 +1,6 @@
 #include "engine/physics/box_collider2d.h"
 
-#include "engine/physics/shape_builder.h"
+#include "engine/physics/internal/shape_builder.h"
 
 namespace bloom {
 

@@ -1,4 +1,5 @@
 #pragma once
+// Public: the water reads every collider through Collider2D::shapes().
 // The shapes a collider has in the physics world, as the simulation sees
 // them: circles, convex polygons (counter-clockwise) and two-sided segments
 // in the frame of the body that carries them, with that body's pose. Other

@@ -1,9 +1,9 @@
-#include "engine/physics/contact_tracker.h"
+#include "engine/physics/internal/contact_tracker.h"
 
 #include <algorithm>
 
 #include "engine/physics/collider2d.h"
-#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/internal/physics_world_impl.h"
 
 namespace bloom {
 

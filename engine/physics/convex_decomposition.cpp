@@ -1,4 +1,4 @@
-#include "engine/physics/convex_decomposition.h"
+#include "engine/physics/internal/convex_decomposition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
-#include "engine/physics/convex_piece_fit.h"
-#include "engine/physics/convex_triangulation.h"
+#include "engine/physics/internal/convex_piece_fit.h"
+#include "engine/physics/internal/convex_triangulation.h"
 
 namespace bloom {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/convex_piece_fit.h"
+#include "engine/physics/internal/convex_piece_fit.h"
 
 #include <box2d/box2d.h>
 

@@ -1,4 +1,4 @@
-#include "engine/physics/convex_triangulation.h"
+#include "engine/physics/internal/convex_triangulation.h"
 
 #include <algorithm>
 #include <cassert>

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/physics/shape_builder.h"
+#include "engine/physics/internal/shape_builder.h"
 
 namespace bloom {
 

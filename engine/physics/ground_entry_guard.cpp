@@ -1,4 +1,4 @@
-#include "engine/physics/ground_entry_guard.h"
+#include "engine/physics/internal/ground_entry_guard.h"
 
 #include <algorithm>
 

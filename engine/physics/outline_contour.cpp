@@ -1,4 +1,4 @@
-#include "engine/physics/outline_contour.h"
+#include "engine/physics/internal/outline_contour.h"
 
 #include <algorithm>
 #include <cassert>

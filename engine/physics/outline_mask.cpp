@@ -1,4 +1,4 @@
-#include "engine/physics/outline_mask.h"
+#include "engine/physics/internal/outline_mask.h"
 
 #include <algorithm>
 #include <cassert>

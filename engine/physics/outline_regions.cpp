@@ -1,4 +1,4 @@
-#include "engine/physics/outline_regions.h"
+#include "engine/physics/internal/outline_regions.h"
 
 #include <algorithm>
 #include <bit>

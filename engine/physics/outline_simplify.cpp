@@ -1,4 +1,4 @@
-#include "engine/physics/outline_simplify.h"
+#include "engine/physics/internal/outline_simplify.h"
 
 #include <algorithm>
 #include <cassert>

@@ -7,10 +7,10 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
-#include "engine/physics/outline_contour.h"
-#include "engine/physics/outline_mask.h"
-#include "engine/physics/outline_regions.h"
-#include "engine/physics/outline_simplify.h"
+#include "engine/physics/internal/outline_contour.h"
+#include "engine/physics/internal/outline_mask.h"
+#include "engine/physics/internal/outline_regions.h"
+#include "engine/physics/internal/outline_simplify.h"
 
 namespace bloom {
 

@@ -1,4 +1,5 @@
 #pragma once
+// Public: the destructible terrain traces its changing pictures with it.
 // Traces the outlines of a picture's opaque regions into closed paths in an
 // object's local units: the shape of a polygon collider made from a sprite.
 //

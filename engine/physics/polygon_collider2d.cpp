@@ -4,9 +4,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/physics/convex_decomposition.h"
-#include "engine/physics/shape_builder.h"
-#include "engine/physics/sprite_tracing.h"
+#include "engine/physics/internal/convex_decomposition.h"
+#include "engine/physics/internal/shape_builder.h"
+#include "engine/physics/internal/sprite_tracing.h"
 #include "engine/render/spline_shape.h"
 #include "engine/render/sprite_renderer.h"
 

@@ -1,10 +1,10 @@
-#include "engine/physics/shape_builder.h"
+#include "engine/physics/internal/shape_builder.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/physics/convex_piece_fit.h"
+#include "engine/physics/internal/convex_piece_fit.h"
 
 namespace bloom {
 

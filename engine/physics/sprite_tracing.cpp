@@ -1,4 +1,4 @@
-#include "engine/physics/sprite_tracing.h"
+#include "engine/physics/internal/sprite_tracing.h"
 
 #include <algorithm>
 #include <cmath>

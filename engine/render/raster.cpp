@@ -64,6 +64,18 @@ bool ToFixedVertex(const RasterVertex& in, RasterOp op, const PixelSurface* text
   return ToFixedTexel(in.uv.x, texture->width(), out.u) && ToFixedTexel(in.uv.y, texture->height(), out.v);
 }
 
+// A rectangle: every side moves along exactly one axis, both diagonals along both.
+bool IsAxisAlignedRectangle(const std::array<FixedVertex, 4>& v) {
+  for (int k = 0; k < 4; ++k) {
+    const FixedPoint a = v[k].p, b = v[(k + 1) % 4].p;
+    if ((a.x == b.x) == (a.y == b.y)) return false;
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (v[k].p.x == v[k + 2].p.x || v[k].p.y == v[k + 2].p.y) return false;
+  }
+  return true;
+}
+
 template <RasterOp kOp>
 Rgba8 Apply(Rgba8 src, Rgba8 dst) {
   if constexpr (kOp == RasterOp::AlphaBlend) {
@@ -175,8 +187,8 @@ void FillTriangle(PixelSurface& target, const FixedVertex& a, const FixedVertex&
       for (int x = begin; x < end; ++x) out[x] = Apply<kOp>(cursor.Next(), out[x]);
       return;
     }
-    if (kOp == RasterOp::AlphaBlend && colours.colour().a == 255) {
-      std::fill(out + begin, out + end, colours.colour());
+    if constexpr (kOp == RasterOp::AlphaBlend) {
+      BlendColourOverRun(out + begin, colours.colour(), end - begin);
       return;
     }
     if (const int needed = std::min(kPiece, end - begin); needed > filledCount) {
@@ -461,6 +473,69 @@ void CopyPixelAligned(PixelSurface& target, const RasterState& state, const Pixe
   CopyPixelAlignedBlind(target, texture, copy);
 }
 
+// The texels the filter can read along one axis for coordinates between
+// `from` and `to` (with a texel to spare each side, against the rounding of
+// the interpolation): indices [first, last], each taken modulo the size.
+// Clamped into the texture, or the whole side once repeats would come round.
+struct TexelSpan {
+  std::int64_t first = 0, last = 0;
+  std::int64_t count() const { return last - first + 1; }
+};
+
+TexelSpan TexelsRead(std::int64_t from, std::int64_t to, int size, const RasterState& state) {
+  const bool bilinear = state.filter == TextureFilter::Bilinear;
+  const std::int64_t offset = bilinear ? kAttributeOne / 2 : 0;
+  TexelSpan span{((from - offset) >> kAttributeFractionBits) - 1,
+                 ((to - offset) >> kAttributeFractionBits) + (bilinear ? 1 : 0) + 1};
+  if (state.wrap == TextureWrap::Clamp) {
+    span.first = std::clamp<std::int64_t>(span.first, 0, size - 1);
+    span.last = std::clamp<std::int64_t>(span.last, 0, size - 1);
+  } else if (span.count() >= size) {
+    span = {0, size - 1};
+  }
+  return span;
+}
+
+int TexelIndex(std::int64_t i, int size) { return static_cast<int>(((i % size) + size) % size); }
+
+// Texels that may be looked at beyond one for each pixel drawn: few enough
+// to cost next to nothing, so small quads over a small uniform stretch count.
+constexpr std::int64_t kSpareTexelLooks = 1024;
+
+// The one texel every sample of the quad reads, when all the texels its
+// filter can reach are the same; none otherwise, or when there are many more
+// of them than the `pixels` drawn (looking would cost more than it saves).
+std::optional<Rgba8> OnlyTexelRead(const PixelSurface& texture, const RasterState& state,
+                                   const std::array<FixedVertex, 4>& v, std::int64_t pixels) {
+  const auto [minU, maxU] = std::minmax({v[0].u, v[1].u, v[2].u, v[3].u});
+  const auto [minV, maxV] = std::minmax({v[0].v, v[1].v, v[2].v, v[3].v});
+  const TexelSpan columns = TexelsRead(minU, maxU, texture.width(), state);
+  const TexelSpan rows = TexelsRead(minV, maxV, texture.height(), state);
+  if (columns.count() * rows.count() > pixels + kSpareTexelLooks) return std::nullopt;
+  const int width = texture.width(), height = texture.height();
+  const Rgba8 only = texture.at(TexelIndex(columns.first, width), TexelIndex(rows.first, height));
+  // Spans that stay inside the texture (all clamped ones) are read straight.
+  const bool wrapsRound = columns.first < 0 || columns.last >= width;
+  for (std::int64_t j = rows.first; j <= rows.last; ++j) {
+    const Rgba8* texels = texture.row(TexelIndex(j, height)).data();
+    if (!wrapsRound) {
+      if (!std::all_of(texels + columns.first, texels + columns.last + 1,
+                       [only](Rgba8 texel) { return texel == only; })) {
+        return std::nullopt;
+      }
+      continue;
+    }
+    for (std::int64_t i = columns.first; i <= columns.last; ++i)
+      if (texels[TexelIndex(i, width)] != only) return std::nullopt;
+  }
+  return only;
+}
+
+void FillSolidRect(PixelSurface& target, const SolidRectFill& fill) {
+  for (int row = fill.y; row < fill.y + fill.height; ++row)
+    BlendColourOverRun(target.row(row).data() + fill.x, fill.colour, fill.width);
+}
+
 }  // namespace
 
 void RasterizeTriangles(PixelSurface& target, const RasterState& state,
@@ -508,6 +583,10 @@ void RasterizeQuad(PixelSurface& target, const RasterState& state,
     CopyPixelAligned(target, state, *copy);
     return;
   }
+  if (const auto fill = FindSolidRectFill(target, state, corners)) {
+    FillSolidRect(target, *fill);
+    return;
+  }
   static constexpr int kIndices[] = {0, 1, 2, 0, 2, 3};
   RasterizeTriangles(target, state, corners, kIndices);
 }
@@ -524,14 +603,7 @@ std::optional<PixelAlignedCopy> FindPixelAlignedCopy(const PixelSurface& target,
     if (!ToFixedVertex(corners[k], state.op, texture, v[k]) || v[k].color != kWhite) return std::nullopt;
     if (v[k].p.x % kSubpixels != 0 || v[k].p.y % kSubpixels != 0) return std::nullopt;
   }
-  // A rectangle: every side moves along exactly one axis, both diagonals along both.
-  for (int k = 0; k < 4; ++k) {
-    const FixedPoint a = v[k].p, b = v[(k + 1) % 4].p;
-    if ((a.x == b.x) == (a.y == b.y)) return std::nullopt;
-  }
-  for (int k = 0; k < 2; ++k) {
-    if (v[k].p.x == v[k + 2].p.x || v[k].p.y == v[k + 2].p.y) return std::nullopt;
-  }
+  if (!IsAxisAlignedRectangle(v)) return std::nullopt;
   // One texel per pixel without a flip: texel coordinate minus position is
   // the same whole number of texels at every corner.
   constexpr std::int64_t kTexelsPerSubpixel = kAttributeOne / kSubpixels;
@@ -563,6 +635,44 @@ std::optional<PixelAlignedCopy> FindPixelAlignedCopy(const PixelSurface& target,
                           .sourceY = static_cast<int>(sourceY),
                           .width = static_cast<int>(x1 - x0),
                           .height = static_cast<int>(y1 - y0)};
+}
+
+std::optional<SolidRectFill> FindSolidRectFill(const PixelSurface& target, const RasterState& state,
+                                               const std::array<RasterVertex, 4>& corners) {
+  const PixelSurface* texture = state.texture;
+  if (state.op != RasterOp::AlphaBlend || target.empty() || texture == &target ||
+      (texture && texture->empty())) {
+    return std::nullopt;
+  }
+  std::array<FixedVertex, 4> v;
+  for (int k = 0; k < 4; ++k) {
+    if (!ToFixedVertex(corners[k], state.op, texture, v[k]) || v[k].color != v[0].color) return std::nullopt;
+  }
+  if (!IsAxisAlignedRectangle(v)) return std::nullopt;
+  const auto [minX, maxX] = std::minmax({v[0].p.x, v[1].p.x, v[2].p.x, v[3].p.x});
+  const auto [minY, maxY] = std::minmax({v[0].p.y, v[1].p.y, v[2].p.y, v[3].p.y});
+  // The triangles' rule on a rectangle: columns whose centre lies in
+  // [minX, maxX), rows whose centre lies in (minY, maxY].
+  using raster::CeilDiv;
+  using raster::FloorDiv;
+  using raster::kHalfPixel;
+  const std::int64_t x0 = std::max<std::int64_t>(CeilDiv(minX - kHalfPixel, kSubpixels), 0);
+  const std::int64_t x1 = std::min<std::int64_t>(CeilDiv(maxX - kHalfPixel, kSubpixels), target.width());
+  const std::int64_t y0 = std::max<std::int64_t>(FloorDiv(minY - kHalfPixel, kSubpixels) + 1, 0);
+  const std::int64_t y1 =
+      std::min<std::int64_t>(FloorDiv(maxY - kHalfPixel, kSubpixels) + 1, target.height());
+  if (x0 >= x1 || y0 >= y1) return std::nullopt;
+  SolidRectFill fill{.x = static_cast<int>(x0),
+                     .y = static_cast<int>(y0),
+                     .width = static_cast<int>(x1 - x0),
+                     .height = static_cast<int>(y1 - y0),
+                     .colour = v[0].color};
+  if (texture) {
+    const std::optional<Rgba8> texel = OnlyTexelRead(*texture, state, v, (x1 - x0) * (y1 - y0));
+    if (!texel) return std::nullopt;
+    fill.colour = Modulate(*texel, fill.colour);
+  }
+  return fill;
 }
 
 }  // namespace bloom

@@ -72,8 +72,10 @@ void RasterizeTriangle(PixelSurface& target, const RasterState& state, const Ras
                        const RasterVertex& b, const RasterVertex& c);
 
 // Corners in order around the quad; drawn as triangles (0, 1, 2) and (0, 2, 3).
-// A quad that maps texels 1:1 onto pixels is drawn by copying rows: the bytes
-// are the same as the triangles would give.
+// A quad that maps texels 1:1 onto pixels is drawn by copying rows, and an
+// axis-aligned rectangle that comes out one colour (FindSolidRectFill) by
+// blending that colour over whole rows: the bytes are the same as the
+// triangles would give.
 void RasterizeQuad(PixelSurface& target, const RasterState& state,
                    const std::array<RasterVertex, 4>& corners);
 
@@ -92,5 +94,23 @@ struct PixelAlignedCopy {
 // None for any other quad, or when nothing of it is visible.
 std::optional<PixelAlignedCopy> FindPixelAlignedCopy(const PixelSurface& target, const RasterState& state,
                                                      const std::array<RasterVertex, 4>& corners);
+
+// The pixels an alpha-blended quad of one vertex colour fills when it is an
+// axis-aligned rectangle (at any sub-pixel position) that is untextured, or
+// whose texture gives one texel wherever its filter reads (the stretched
+// middle of a sliced panel), already clipped to the target; and the colour
+// they all take. They are blended row by row, with the triangles' bytes.
+struct SolidRectFill {
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+  Rgba8 colour;
+  constexpr bool operator==(const SolidRectFill&) const = default;
+};
+
+// None for any other quad, one with an invalid vertex, a texture with many
+// more texels to look at than the quad has pixels, or when nothing of it is
+// visible.
+std::optional<SolidRectFill> FindSolidRectFill(const PixelSurface& target, const RasterState& state,
+                                               const std::array<RasterVertex, 4>& corners);
 
 }  // namespace bloom

@@ -2,6 +2,7 @@
 // Pixel arithmetic of the rasterizer's drawing operations on straight-alpha
 // RGBA8, in integers with exact rounding, so every machine gives the same bytes.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -97,6 +98,30 @@ inline void BlendOverOpaqueTarget4(Rgba8* out, const Rgba8* src) {
 #endif
 }
 
+// BlendOver of one colour over four opaque pixels: the formula of
+// BlendOverOpaqueTarget4 with the source's share s a + 127 worked out once.
+// a < 255; alpha comes out 255.
+inline void BlendColourOverOpaqueTarget4(Rgba8* out, Rgba8 colour) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const auto share = [&](unsigned c) { return static_cast<short>(c * colour.a + 127u); };
+  const __m128i source = _mm_set_epi16(0, share(colour.b), share(colour.g), share(colour.r), 0,
+                                       share(colour.b), share(colour.g), share(colour.r));
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - colour.a));
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+  const auto mix = [&](__m128i d16) {  // two pixels, 8 lanes
+    const __m128i y = _mm_add_epi16(_mm_mullo_epi16(d16, keep), source);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(y, _mm_set1_epi16(1)), _mm_srli_epi16(y, 8)), 8);
+  };
+  const __m128i low = mix(_mm_unpacklo_epi8(d, zero));
+  const __m128i high = mix(_mm_unpackhi_epi8(d, zero));
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFFu << 24));  // alpha is the fourth byte
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+#else
+  for (int i = 0; i < 4; ++i) out[i] = BlendOver(colour, out[i]);
+#endif
+}
+
 // Modulate of four pixels by one tint: Div255 in 16-bit lanes (its sums stay
 // below 2^16).
 inline void Modulate4(Rgba8* texels, Rgba8 tint) {
@@ -147,6 +172,29 @@ inline void BlendOverRun(Rgba8* out, const Rgba8* src, int count) {
     for (int i = k; i < k + 4; ++i) out[i] = BlendOver(src[i], out[i]);
   }
   for (; k < count; ++k) out[k] = BlendOver(src[k], out[k]);
+}
+
+// out[k] = BlendOver(colour, out[k]) for 0 <= k < count: a solid colour laid
+// over a run. An opaque colour is a fill; over opaque pixels four are mixed at
+// once, over transparent ones the colour is copied, the rest go one by one.
+inline void BlendColourOverRun(Rgba8* out, Rgba8 colour, int count) {
+  if (colour.a == 255) {
+    std::fill(out, out + count, colour);
+    return;
+  }
+  const std::uint64_t mask = blend_detail::AlphaMask();
+  int k = 0;
+  for (; k + 4 <= count; k += 4) {
+    std::uint64_t d0, d1;
+    std::memcpy(&d0, out + k, sizeof d0);
+    std::memcpy(&d1, out + k + 2, sizeof d1);
+    if ((d0 & d1 & mask) == mask) {
+      if (colour.a != 0) blend_detail::BlendColourOverOpaqueTarget4(out + k, colour);
+      continue;
+    }
+    for (int i = k; i < k + 4; ++i) out[i] = BlendOver(colour, out[i]);
+  }
+  for (; k < count; ++k) out[k] = BlendOver(colour, out[k]);
 }
 
 // texels[k] = Modulate(texels[k], tint) for 0 <= k < count.

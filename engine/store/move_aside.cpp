@@ -1,4 +1,4 @@
-#include "engine/store/move_aside.h"
+#include "engine/store/internal/move_aside.h"
 
 #include <ctime>
 #include <string>

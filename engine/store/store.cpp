@@ -7,8 +7,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/services.h"
-#include "engine/store/move_aside.h"
-#include "engine/store/store_database.h"
+#include "engine/store/internal/move_aside.h"
+#include "engine/store/internal/store_database.h"
 
 namespace bloom {
 

@@ -1,4 +1,4 @@
-#include "engine/store/store_database.h"
+#include "engine/store/internal/store_database.h"
 
 #include <sqlite3.h>
 

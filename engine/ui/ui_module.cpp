@@ -1,12 +1,12 @@
 #include "engine/ui/ui_module.h"
 
-#include <algorithm>
 #include <exception>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input_module.h"
+#include "engine/render/screen_overlay.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_target.h"
 
@@ -36,11 +36,11 @@ void Deliver(F&& call) {
 }  // namespace
 
 PointerTarget* UiModule::TargetAt(Vec2 screen) {
-  std::vector<Canvas*> canvases = Engine::Current().FindObjectsOfType<Canvas>();
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->overlayOrder < b->overlayOrder; });
+  // The enabled overlays in drawing order, so the scenes are not walked.
   Component* found = nullptr;
-  for (const Canvas* canvas : canvases) FindIn(canvas->gameObject(), screen, found);
+  for (const ScreenOverlay* overlay : ScreenOverlay::EnabledInOrder())
+    if (const auto* canvas = dynamic_cast<const Canvas*>(overlay))
+      FindIn(canvas->gameObject(), screen, found);
   return dynamic_cast<PointerTarget*>(found);
 }
 

@@ -41,9 +41,17 @@ int PercentOf(float percent, int count, const char* setting) {
 
 template <class Interface>
 Interface* GameController::Find(Presenter kind, const char* what) {
+  // The one found last time serves while it lives and stays switched on.
+  bloom::Handle<bloom::Component>& cached = found_[kind];
+  if (bloom::Component* c = cached.get(); c && c->isActiveAndEnabled())
+    if (auto* found = dynamic_cast<Interface*>(c)) return found;
+  cached.reset();
   // Interfaces are not components, so the search goes over every live component.
   for (bloom::Component* c : bloom::Engine::Current().FindObjectsOfType<bloom::Component>())
-    if (auto* found = dynamic_cast<Interface*>(c)) return found;
+    if (auto* found = dynamic_cast<Interface*>(c)) {
+      cached = bloom::Handle<bloom::Component>(c);
+      return found;
+    }
   WarnMissing(kind, what);
   return nullptr;
 }
@@ -92,6 +100,8 @@ void GameController::ConfigureTrees() {
   const int particles = static_cast<int>(engine.FindObjectsOfType<bloom::LiquidParticle>().size());
   const std::vector<Tree*> trees = engine.FindObjectsOfType<Tree>();
   const int treeCount = static_cast<int>(trees.size());
+  flowerTotal_ = 0;
+  for (const Tree* tree : trees) flowerTotal_ += static_cast<int>(tree->flowers.size());
   if (treeCount == 0) return;
   const int leafWater = PercentOf(leafWaterBound, particles, "leafWaterBound");
   waterFailsToRestart_ = leafWater;

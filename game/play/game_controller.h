@@ -4,6 +4,7 @@
 // drop or a flower win with the flowers opened so far (or restart when none
 // opened); too much lost water restarts.
 
+#include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "engine/inject/injection.h"
 #include "game/play/singleton.h"
@@ -27,6 +28,8 @@ class GameController : public Singleton<GameController>, public bloom::HoldsSign
   int waterFailsToRestart() const { return waterFailsToRestart_; }
   int numberWaterFails() const { return numberWaterFails_; }
   bool countdownRunning() const { return endTimeOut_.running(); }
+  // The flowers of the level's trees, counted when the level loaded.
+  int flowerTotal() const { return flowerTotal_; }
 
  private:
   enum Presenter { kCountdown, kWinDialog, kFader, kAnalytics, kPresenterCount };
@@ -42,8 +45,9 @@ class GameController : public Singleton<GameController>, public bloom::HoldsSign
   bloom::Routine coGameEnd(float startDelay);
   bloom::Routine coRestartLevel();
 
-  // The live analytics controller; when there is none the call is skipped
-  // and a warning is logged once.
+  // The live analytics controller (kept from the last search while it lives
+  // and stays enabled); when there is none the call is skipped and a warning
+  // is logged once.
   template <class Interface>
   Interface* Find(Presenter kind, const char* what);
   // The live presenter of that kind (its Singleton access); when there is
@@ -56,7 +60,9 @@ class GameController : public Singleton<GameController>, public bloom::HoldsSign
   bool gameEnd_ = false;
   int numberWaterFails_ = 0;
   int waterFailsToRestart_ = 0;
+  int flowerTotal_ = 0;
   bool warnedMissing_[kPresenterCount] = {};
+  bloom::Handle<bloom::Component> found_[kPresenterCount];
 };
 
 }  // namespace game

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/physics/outline_mask.h"
-#include "engine/physics/outline_regions.h"
-#include "engine/physics/outline_tracer.h"
+#include "engine/physics/opaque_regions.h"
 #include "engine/render/raster_surface.h"
 #include "engine/render/texture.h"
 
@@ -101,11 +99,8 @@ std::vector<IslandMask> SplitIslands(const bloom::Texture& picture, const Polygo
   view.width = width;
   view.height = height;
   view.strideBytes = width * 4;
-  bloom::outline::OpaqueMask opaque;
-  opaque.Reset(width, height);
-  opaque.Update(view, bloom::OutlineTraceSettings{}.alphaThreshold, {0, 0, width, height});
-  bloom::outline::RegionMap regions;
-  regions.Build(opaque);
+  const std::vector<bloom::OpaqueRun> runs =
+      bloom::OpaqueRegionRuns(view, bloom::OutlineTraceSettings{}.alphaThreshold);
 
   std::vector<RowCrossings> crossings;
   crossings.reserve(pieces.size());
@@ -114,24 +109,22 @@ std::vector<IslandMask> SplitIslands(const bloom::Texture& picture, const Polygo
 
   // Pixel centres of each island inside each piece.
   std::unordered_map<int, std::vector<std::int64_t>> votes;
-  for (int y = 0; y < height; ++y)
-    for (const bloom::outline::Run& run : regions.RowRuns(y)) {
-      std::vector<std::int64_t>& tally = votes[regions.RegionOf(run.begin, y)];
-      tally.resize(pieces.size(), 0);
-      for (std::size_t k = 0; k < pieces.size(); ++k)
-        tally[k] += CentresInside(crossings[k][static_cast<std::size_t>(y)], run.begin, run.end);
-    }
+  for (const bloom::OpaqueRun& run : runs) {
+    std::vector<std::int64_t>& tally = votes[run.region];
+    tally.resize(pieces.size(), 0);
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+      tally[k] += CentresInside(crossings[k][static_cast<std::size_t>(run.y)], run.begin, run.end);
+  }
 
   std::unordered_map<int, std::size_t> owner;
   for (const auto& [region, tally] : votes) {
     const auto best = std::max_element(tally.begin(), tally.end());
     if (*best > 0) owner[region] = static_cast<std::size_t>(best - tally.begin());
   }
-  for (int y = 0; y < height; ++y)
-    for (const bloom::outline::Run& run : regions.RowRuns(y)) {
-      const auto found = owner.find(regions.RegionOf(run.begin, y));
-      if (found != owner.end()) masks[found->second].KeepRun(y, run.begin, run.end);
-    }
+  for (const bloom::OpaqueRun& run : runs) {
+    const auto found = owner.find(run.region);
+    if (found != owner.end()) masks[found->second].KeepRun(run.y, run.begin, run.end);
+  }
   return masks;
 }
 

@@ -10,7 +10,6 @@
 #include "engine/ui/text_label.h"
 #include "game/play/game_controller.h"
 #include "game/play/signals.h"
-#include "game/play/tree.h"
 #include "game/progress/player_data.h"
 
 namespace game {
@@ -25,13 +24,11 @@ void LevelTitle::Start() {
 }
 
 void FlowerMeter::Update() {
-  auto* label = gameObject().GetComponent<bloom::TextLabel>();
+  if (!label_) label_ = bloom::Handle<bloom::TextLabel>(gameObject().GetComponent<bloom::TextLabel>());
+  bloom::TextLabel* label = label_.get();
   const GameController* controller = GameController::instance();
   if (!label || !controller) return;
-  if (total_ == 0)  // the level loads in the controller's first step
-    for (const Tree* tree : bloom::Engine::Current().FindObjectsOfType<Tree>())
-      total_ += static_cast<int>(tree->flowers.size());
-  label->SetText(std::to_string(controller->stars) + "/" + std::to_string(total_));
+  label->SetText(std::to_string(controller->stars) + "/" + std::to_string(controller->flowerTotal()));
 }
 
 void LossNotice::Start() {

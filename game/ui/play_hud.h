@@ -9,6 +9,10 @@
 #include "engine/inject/injection.h"
 #include "engine/tween/tween.h"
 
+namespace bloom {
+class TextLabel;
+}
+
 namespace game {
 
 // Writes "Level N" (the level being played) into the text label on its object.
@@ -17,13 +21,14 @@ class LevelTitle : public bloom::Component {
   void Start() override;
 };
 
-// Shows "open/total" flowers of the level in the text label on its object.
+// Shows "open/total" flowers of the level (as the game controller counted
+// them) in the text label on its object.
 class FlowerMeter : public bloom::Component {
  public:
   void Update() override;
 
  private:
-  int total_ = 0;
+  bloom::Handle<bloom::TextLabel> label_;
 };
 
 // Shows `notice` when the level restarts because too much water was lost.

@@ -12,6 +12,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import build_levels  # noqa: E402
 import sweep  # noqa: E402
 from level_source import SourceError, parse  # noqa: E402
+from svgkit import CHAPTER_PALETTES, PALETTE  # noqa: E402
 
 # A small valid level; each bad case below changes one line of it.
 GOOD = """\
@@ -47,6 +48,8 @@ class SourceErrorsTest(unittest.TestCase):
             ("soil 0 -4.7", "intent shortest 2", "intent shortest L random R"),
             ("soil 0 -4.7", "intent shortest 2 random 1.5", "R from 0 to 1"),
             ("water 40 in -1.4 3.1 1.4 4.9", "waterkind sand\nwater 40 in -1.4 3.1 1.4 4.9", "waterkind"),
+            ("soil 0 -4.7", "palette neon", "palette meadow|dusk"),
+            ("soil 0 -4.7", "freezer on", "freezer takes nothing"),
         ]
         for old, new, message in cases:
             with self.subTest(new=new):
@@ -104,6 +107,26 @@ class BuildTest(unittest.TestCase):
         self.assertEqual(kinds.count("Liquid/Water"), 40)
         self.assertNotIn("Liquid/FluidWater", kinds)
 
+    def test_a_freezer_level_places_one_freezer_and_others_none(self):
+        self.assertNotIn("Level/Freezer", [s["prefabPath"] for s in self.shapes])
+        files = build_levels.build(parse(GOOD + "freezer\n", 7, "level7.txt"))
+        kinds = [s["prefabPath"] for s in json.loads(files["Levels/Level7.json"])["levelShapes"]]
+        self.assertEqual(kinds.count("Level/Freezer"), 1)
+        self.assertLess(kinds.index("Level/Freezer"), kinds.index("Liquid/FluidWater"))
+        template = build_levels.read_template("Level/Freezer")
+        self.assertEqual(template["tag"], "LevelFigure")  # cleared with the level
+        self.assertIn("Freezer", [c["type"] for c in template["components"]])
+
+    def test_the_dusk_palette_paints_earth_rock_and_sky_in_its_own_colours(self):
+        dusk = build_levels.build(parse("palette dusk\n" + GOOD, 7, "level7.txt"))
+        for picture, key in [("ground", "ground"), ("wallLeft", "ground"), ("rock1", "rock"), ("backdrop", "sky_top")]:
+            with self.subTest(picture=picture):
+                path = f"Art/Levels/Level7/{picture}.svg"
+                self.assertIn(CHAPTER_PALETTES["dusk"][key], dusk[path])
+                self.assertNotIn(CHAPTER_PALETTES["dusk"][key], self.files[path])
+                self.assertIn(PALETTE[key], self.files[path])
+        self.assertEqual(dusk["Levels/Level7.json"], self.files["Levels/Level7.json"])
+
     def test_placement_of_rotated_and_scaled_objects(self):
         by_kind = {s["prefabPath"]: s for s in self.shapes}
         x, y, z, w = by_kind["Level/HotObject"]["rotation"]
@@ -154,6 +177,14 @@ water 10 in -0.8 3.6 0.8 4.6
         placed = [s for s in json.loads(files["Levels/Level7.json"])["levelShapes"]
                   if s["prefabPath"] == "Levels/Level7/Shape1"]
         self.assertEqual(placed[0]["position"][:2], [0.0, 2.5])
+
+    def test_curved_ground_takes_the_textures_of_the_level_palette(self):
+        for palette, suffix in [("meadow", ""), ("dusk", "_dusk")]:
+            files = build_levels.build(parse(f"palette {palette}\n" + self.CURVED, 7, "level7.txt"))
+            renderer = json.loads(files["Prefabs/Levels/Level7/Shape1.json"])["components"][1]
+            self.assertEqual(renderer["fillTexture"], "Art/Terrain/shape_fill" + suffix)
+            self.assertEqual(renderer["edgeTexture"], "Art/Terrain/shape_edge" + suffix)
+            self.assertTrue(os.path.exists(os.path.join(build_levels.CONTENT, renderer["fillTexture"] + ".svg")))
 
     def test_bad_shape_lines_are_refused_naming_the_line(self):
         for line in ["shape 0,0 1,0", "shape 0,0 1,0 1,x", "shape 0,0 1,0 1,1**", "mesh yes"]:

@@ -25,6 +25,10 @@ FIXTURE = {
     "tests/game/play/sdl_play_test.cpp": (["<SDL2/SDL.h>"], 1),
     "tests/engine/physics/world_test.cpp": (['"engine/physics/internal/world.h"'], 0),
     "tests/engine/render/raster_test.cpp": (['"engine/physics/internal/world.h"'], 1),
+    "bench/physics/world_bench.cpp": (['"engine/physics/internal/world.h"'], 0),
+    "bench/engine/physics/world_bench.cpp": (['"engine/physics/internal/world.h"'], 0),
+    "bench/render/frame_bench.cpp": (['"engine/physics/internal/world.h"'], 1),
+    "tests/game/terrain/cut_test.cpp": (['"engine/physics/internal/world.h"'], 1),
 }
 
 

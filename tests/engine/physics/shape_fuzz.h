@@ -20,7 +20,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/physics/convex_decomposition.h"
+#include "engine/physics/internal/convex_decomposition.h"
 #include "engine/physics/outline_tracer.h"
 #include "engine/physics/physics_components.h"
 #include "engine/physics/physics_module.h"

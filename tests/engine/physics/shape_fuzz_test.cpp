@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/physics/convex_piece_fit.h"
+#include "engine/physics/internal/convex_piece_fit.h"
 
 namespace bloom::fuzz {
 namespace {

@@ -578,6 +578,140 @@ TEST(RasterPixelAlignedCopy, FoundOnlyForUntintedOneToOneQuads) {
   }
 }
 
+// A 24 x 20 picture framed by a two-texel border of other colours, its inside
+// one colour: a sliced panel's stretched middle reads only that.
+PixelSurface FramedPicture(Rgba8 inside) {
+  PixelSurface picture = RandomPicture(24, 20, 8);
+  for (int y = 2; y < 18; ++y)
+    for (int x = 2; x < 22; ++x) picture.row(y)[x] = inside;
+  return picture;
+}
+
+std::array<RasterVertex, 4> Tinted(std::array<RasterVertex, 4> corners, Color colour) {
+  for (RasterVertex& v : corners) v.color = colour;
+  return corners;
+}
+
+TEST(RasterSolidRect, GivesTheSameBytesAsTheTriangles) {
+  // Edges on whole pixels, on pixel centres (where the edge rules decide),
+  // between them, thinner than a pixel, past the target's borders, and with
+  // the corners the other way round.
+  struct RectCase {
+    std::string name;
+    std::array<float, 4> rect;  // x0, y0, x1, y1
+  };
+  const std::vector<RectCase> rects = {
+      {"whole pixels", {2, 3, 30, 17}},
+      {"edges on pixel centres", {2.5f, 3.5f, 29.5f, 16.5f}},
+      {"edges between centres", {1.25f, 0.75f, 28.6f, 17.1f}},
+      {"just short of centres", {2.49f, 3.51f, 29.51f, 16.49f}},
+      {"thinner than a pixel", {4.2f, 1.3f, 4.9f, 18.8f}},
+      {"a thin row on a centre", {0, 5.5f, 33, 6.5f}},
+      {"past every border", {-5.3f, -2.5f, 40.7f, 30.5f}},
+      {"wide, past the pieces of the general path", {-0.5f, 0.5f, 300.5f, 2.5f}},
+  };
+  const std::vector<Color> colours = {{0.09f, 0.13f, 0.16f, 1},
+                                      {0.09f, 0.13f, 0.16f, 0.65f},
+                                      {1, 0.5f, 0.2f, 1 / 255.0f},
+                                      {0.3f, 0.9f, 0.6f, 254 / 255.0f},
+                                      {0.7f, 0.1f, 0.4f, 0}};
+  const Rgba8 inside{255, 247, 230, 255};
+  const PixelSurface framed = FramedPicture(inside);
+  const PixelSurface halfInside = FramedPicture({40, 90, 200, 128});
+  const PixelSurface single(1, 1, Rgba8{12, 34, 56, 200});
+  // Textures read only where one colour lies: the framed inside (the filter's
+  // reach kept off the border), or a one-texel picture repeated.
+  struct Source {
+    std::string name;
+    RasterState state;
+    std::array<float, 4> uv;  // u0, v0, u1, v1
+  };
+  using enum TextureFilter;
+  using enum TextureWrap;
+  const std::vector<Source> sources = {
+      {"no texture", {}, {0, 0, 1, 1}},
+      {"bilinear inside of a frame",
+       {.texture = &framed, .filter = Bilinear},
+       {4 / 24.f, 4 / 20.f, 20 / 24.f, 16 / 20.f}},
+      {"point inside of a frame",
+       {.texture = &framed, .filter = Point},
+       {4 / 24.f, 4 / 20.f, 20 / 24.f, 16 / 20.f}},
+      {"flipped, half-transparent inside",
+       {.texture = &halfInside, .filter = Bilinear},
+       {20 / 24.f, 16 / 20.f, 4 / 24.f, 4 / 20.f}},
+      {"one texel repeated", {.texture = &single, .filter = Bilinear, .wrap = Repeat}, {-3, -2, 5, 7}},
+  };
+  int fast = 0;
+  for (const Source& source : sources) {
+    for (const RectCase& r : rects) {
+      for (const Color& colour : colours) {
+        for (int kind = 0; kind < 3; ++kind) {
+          SCOPED_TRACE(source.name + ", " + r.name + ", alpha " + std::to_string(colour.a) + ", target " +
+                       std::to_string(kind));
+          const auto [x0, y0, x1, y1] = r.rect;
+          const auto [u0, v0, u1, v1] = source.uv;
+          const auto corners = Tinted(Rectangle(x0, y0, x1, y1, u0, v0, u1, v1), colour);
+          // Opaque (the screen), transparent (a cleared render texture), or mixed.
+          PixelSurface quad =
+              kind == 2 ? RandomPicture(33, 21, 3) : PixelSurface(33, 21, kind == 0 ? kGround : kTransparent);
+          PixelSurface triangles = quad;
+          fast += FindSolidRectFill(quad, source.state, corners).has_value();
+          RasterizeQuad(quad, source.state, corners);
+          RasterizeTriangle(triangles, source.state, corners[0], corners[1], corners[2]);
+          RasterizeTriangle(triangles, source.state, corners[0], corners[2], corners[3]);
+          ASSERT_TRUE(quad == triangles);
+        }
+      }
+    }
+  }
+  // Every combination above is one colour on screen, so each takes the fill.
+  EXPECT_EQ(fast, static_cast<int>(sources.size() * rects.size() * colours.size() * 3));
+}
+
+TEST(RasterSolidRect, FoundOnlyForRectanglesThatComeOutOneColour) {
+  const PixelSurface target(20, 10);
+  const PixelSurface large(64, 64);  // all one colour
+  const Rgba8 inside{255, 247, 230, 255};
+  const PixelSurface framed = FramedPicture(inside);
+  const RasterState plain{};
+  const RasterState bilinear{.texture = &framed, .filter = TextureFilter::Bilinear};
+  const Color dim{0.09f, 0.13f, 0.16f, 0.65f};
+  const Rgba8 dimBytes = ToRgba8(dim);
+  struct Case {
+    std::string name;
+    RasterState state;
+    std::array<RasterVertex, 4> corners;
+    std::optional<SolidRectFill> expected;
+  };
+  auto cornerColours = Tinted(Rectangle(1, 1, 8, 8, 0, 0, 1, 1), dim);
+  cornerColours[2].color = {1, 1, 1, 1};
+  const auto middle = [](float x0, float y0, float x1, float y1) {
+    return Rectangle(x0, y0, x1, y1, 4 / 24.f, 4 / 20.f, 20 / 24.f, 16 / 20.f);
+  };
+  const std::vector<Case> cases = {
+      // Centres 0.5, 1.5, 2.5 lie in [0.5, 3.5); 1.5 and 2.5 in (0.5, 2.5].
+      {"edges on centres", plain, Tinted(Rectangle(0.5f, 0.5f, 3.5f, 2.5f, 0, 0, 1, 1), dim),
+       SolidRectFill{0, 1, 3, 2, dimBytes}},
+      {"clipped by the target", plain, Tinted(Rectangle(-4, 5, 12, 13, 0, 0, 1, 1), dim),
+       SolidRectFill{0, 5, 12, 5, dimBytes}},
+      {"a framed picture's inside, tinted", bilinear, Tinted(middle(2, 1, 18, 9), dim),
+       SolidRectFill{2, 1, 16, 8, Modulate(inside, dimBytes)}},
+      {"no pixel centre inside", plain, Rectangle(1.6f, 1.6f, 2.4f, 2.4f, 0, 0, 1, 1), std::nullopt},
+      {"outside the target", plain, Rectangle(21, 1, 30, 9, 0, 0, 1, 1), std::nullopt},
+      {"the filter reaches the frame", bilinear, Rectangle(2, 1, 18, 9, 2.5f / 24, 4 / 20.f, 1, 16 / 20.f),
+       std::nullopt},
+      {"the whole framed picture", bilinear, Rectangle(2, 1, 18, 9, 0, 0, 1, 1), std::nullopt},
+      {"many more texels than pixels", {.texture = &large}, Rectangle(0, 0, 2, 2, 0, 0, 1, 1), std::nullopt},
+      {"corner colours", plain, cornerColours, std::nullopt},
+      {"stamp", {.op = RasterOp::Stamp}, Rectangle(1, 1, 8, 8, 0, 0, 1, 1), std::nullopt},
+      {"rotated", plain, {At(5, 0), At(0, 5), At(5, 10), At(10, 5)}, std::nullopt},
+      {"non-finite corner", plain, Rectangle(1, 1, std::nanf(""), 8, 0, 0, 1, 1), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindSolidRectFill(target, c.state, c.corners), c.expected) << c.name;
+  }
+}
+
 // A plain rasterizer for textured and coloured triangles, one pixel at a
 // time: every attribute evaluated afresh at each pixel centre, the texture
 // wrapped for every texel read, each channel filtered, tinted and blended by
@@ -836,6 +970,15 @@ TEST(RasterReference, BlendAndTintRunsMatchPixelByPixel) {
   for (std::size_t i = 0; i < src.size(); ++i) {
     const Rgba8 expected = i + 3 < src.size() ? reference::Over(src[i], dst[i]) : dst[i];
     ASSERT_EQ(blended[i], expected) << i;
+  }
+  // One colour of every alpha over the targets (an uneven tail too).
+  for (int a = 0; a < 256; ++a) {
+    const Rgba8 colour{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                       static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a)};
+    std::vector<Rgba8> covered = dst;
+    BlendColourOverRun(covered.data(), colour, 1023);
+    for (std::size_t i = 0; i < 1024; ++i)
+      ASSERT_EQ(covered[i], i < 1023 ? reference::Over(colour, dst[i]) : dst[i]) << a << ", " << i;
   }
   for (int tintAlpha : {0, 77, 255}) {
     const Rgba8 tint{static_cast<std::uint8_t>(random()), 255, 0, static_cast<std::uint8_t>(tintAlpha)};

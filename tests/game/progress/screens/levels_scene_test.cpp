@@ -80,6 +80,18 @@ TEST_F(LevelsSceneTest, SolvedLevelsShowTheDoneMarkAndTheirStarsAndEachWinOpensT
   EXPECT_EQ(Get<bloom::TextLabel>("UI/TopBar/Progress")->text(), "Level 2/40");
 }
 
+TEST_F(LevelsSceneTest, WinningLevelsOneByOneOpensEveryButtonUpToTheLast) {
+  if (PlayableLevelCount() < 40) GTEST_SKIP() << "the pack's levels are not all made yet";
+  for (int level = 1; level < 40; ++level) Win(level, 2);
+  Open("LevelsScene");
+  for (int level = 1; level <= 40; ++level) {
+    const auto s = State(level);
+    EXPECT_TRUE(s.interactable && s.number && !s.lock) << level;
+    EXPECT_EQ(s.done, level < 40) << level;
+  }
+  EXPECT_EQ(Get<bloom::TextLabel>("UI/TopBar/Progress")->text(), "Level 39/40");
+}
+
 TEST_F(LevelsSceneTest, AnOpenLevelWithoutADescriptionShowsLockedAndIgnoresClicks) {
   const int missing = PlayableLevelCount() + 1;
   if (missing > 40) GTEST_SKIP() << "every level of the pack has its description";

@@ -1,6 +1,6 @@
 // The whole way through the game's scenes, headless, with clicks where the
 // buttons are drawn: start -> levels -> level 3 -> its recorded solution wins
-// -> next -> home -> start.
+// -> next -> home -> start; and next after a win of the pack's last level.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,11 +18,12 @@ namespace {
 
 class SceneFlowTest : public screenstest::MenuScenes {
  protected:
-  // Plays level 3's recorded solution from the tests' level folder, its
+  // Plays the level's recorded solution from the tests' level folder, its
   // frames counted from now.
-  void PlayLevel3Solution() {
-    std::ifstream file(std::string(BLOOM_SOURCE_DIR) + "/tests/levels/Level3.json");
-    auto doc = bloom::ParseReplay(nlohmann::json::parse(file), "Level3.json");
+  void PlaySolution(int level) {
+    const std::string name = "Level" + std::to_string(level) + ".json";
+    std::ifstream file(std::string(BLOOM_SOURCE_DIR) + "/tests/levels/" + name);
+    auto doc = bloom::ParseReplay(nlohmann::json::parse(file), name);
     ASSERT_TRUE(doc.has_value());
     const bloom::ReplayFrames frames = bloom::StrokesToFrames(doc->strokes, app::MainCameraWorldToScreen);
     const long last = frames.rbegin()->first;
@@ -44,7 +45,7 @@ TEST_F(SceneFlowTest, StartLevelsLevelThreeWinNextHomeStart) {
   Frames(1);
   EXPECT_EQ(LevelSession::Report().level, 3);
 
-  PlayLevel3Solution();
+  PlaySolution(3);
   for (int i = 0; i < 1200 && !LevelSession::Finished(); ++i) Frames(1);
   ASSERT_EQ(LevelSession::Report().outcome, LevelOutcome::won);
   ASSERT_TRUE(WinDialog::instance() && WinDialog::instance()->shown());
@@ -68,6 +69,33 @@ TEST_F(SceneFlowTest, StartLevelsLevelThreeWinNextHomeStart) {
   Frames(1);
   EXPECT_EQ(Get<bloom::TextLabel>("UI/TopBar/Progress")->text(), "Level 1/40");
   EXPECT_TRUE(Find("UI/Scroll/Content/Sheet1/Level3/Done")->activeSelf());
+}
+
+TEST_F(SceneFlowTest, NextAfterWinningTheLastLevelPlaysItAgain) {
+  LevelsPackManager& pack = *GameManager::curLevelsPack();
+  for (int level = 1; level < 40; ++level) {
+    pack.curLocalLevel.setVal(level);
+    PlayerData::LevelDone(1);
+  }
+  pack.lastOpenedLevel.setVal(40);  // the selection opens on the last level's sheet
+  Open("LevelsScene");
+  Click("UI/Scroll/Content/Sheet2/Level40");
+  ASSERT_EQ(engine_.activeScene().name(), "PlayScene");
+  Frames(1);
+  ASSERT_EQ(LevelSession::Report().level, 40);
+
+  PlaySolution(40);
+  for (int i = 0; i < 1200 && !LevelSession::Finished(); ++i) Frames(1);
+  ASSERT_EQ(LevelSession::Report().outcome, LevelOutcome::won);
+  Frames(150);
+  EXPECT_EQ(pack.GetLevelAccess(40), LevelAccessType::done);
+
+  Click("UI/WinDialog/NextButton");
+  ASSERT_EQ(engine_.activeScene().name(), "PlayScene");
+  EXPECT_EQ(pack.curLocalLevel.val(), 40);
+  Frames(1);
+  EXPECT_EQ(LevelSession::Report().level, 40);
+  EXPECT_EQ(LevelSession::Report().outcome, LevelOutcome::playing);
 }
 
 }  // namespace
