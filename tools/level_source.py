@@ -30,6 +30,8 @@
                                            the first chapter's; dusk is the second's)
     freezer                                every body and the water stand still while the
                                            pointer is down
+    route X,Y X,Y ...                      a stroke the author expects to win 3 stars; the sweep
+                                           plays it and variants of it (several allowed)
 
 Errors name the file and the line.
 """
@@ -84,6 +86,7 @@ class LevelSource:
     water_kind: str = "fluid"
     palette: str = "meadow"
     freezer: bool = False
+    routes: list = field(default_factory=list)  # author's 3-star strokes: [[(x, y), ...], ...]
 
 
 WATER_KINDS = ("fluid", "circles")
@@ -157,6 +160,25 @@ def _spline_points(tokens, where):
             raise SourceError(f"{where}: a shape point is X,Y or X,Y* (a corner), got '{t}'") from None
     if len(points) < 3:
         raise SourceError(f"{where}: a shape needs at least 3 points")
+    return points
+
+
+def _route_points(tokens, where):
+    """The waypoints of a stroke, X,Y each, inside the play camera's view."""
+    points = []
+    for t in tokens:
+        parts = t.split(",")
+        try:
+            if len(parts) != 2:
+                raise ValueError
+            x, y = float(parts[0]), float(parts[1])
+        except ValueError:
+            raise SourceError(f"{where}: a route point is X,Y, got '{t}'") from None
+        if abs(x) > 4.5 or abs(y) > 8.0:
+            raise SourceError(f"{where}: the route point {t} is outside the view (x -4.5..4.5, y -8..8)")
+        points.append((x, y))
+    if len(points) < 2:
+        raise SourceError(f"{where}: a route needs at least 2 points")
     return points
 
 
@@ -238,6 +260,8 @@ def parse(text, number, path="<level>"):
             if len(tokens) != 1 or tokens[0] not in CHAPTER_PALETTES:
                 raise SourceError(f"{where}: palette {'|'.join(CHAPTER_PALETTES)}")
             level.palette = tokens[0]
+        elif word == "route":
+            level.routes.append(_route_points(tokens, where))
         elif word == "freezer":
             if tokens:
                 raise SourceError(f"{where}: freezer takes nothing after it")

@@ -40,6 +40,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import find_solution  # noqa: E402
 import level_source  # noqa: E402
 import pngkit  # noqa: E402
+import sweep_curve  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEVELS = os.path.join(ROOT, "tools", "levels")
@@ -47,11 +48,16 @@ LEVELS = os.path.join(ROOT, "tools", "levels")
 # The play camera's view in world units, and the screen's pixels per unit.
 VIEW_X, VIEW_Y, SCREEN_PPU = 4.5, 8.0, 60
 
-# (grid spacing, directions, lengths, two-segment starts spacing, random strokes)
+# (grid spacing, directions, lengths, two-segment starts spacing, random strokes,
+#  variants of each authored route)
 GRIDS = {
-    "full": (1.0, 8, (2.0, 4.0, 7.0), 2.0, 200),
-    "reduced": (3.0, 4, (4.0,), 6.0, 30),
+    "full": (1.0, 8, (2.0, 4.0, 7.0), 2.0, 200, 24),
+    "reduced": (3.0, 4, (4.0,), 6.0, 30, 2),
 }
+
+# How far a variant of an authored route moves each waypoint: a hand's
+# imprecision on a phone screen, about 12 pixels at the game's scale.
+ROUTE_JITTER = 0.2
 
 # Stroke colours by stars: 1, 2, 3 and more.
 STAR_COLOURS = {1: (240, 200, 40), 2: (250, 130, 30), 3: (220, 40, 150)}
@@ -66,7 +72,7 @@ def stroke_length(points):
 
 
 def grid_strokes(grid):
-    spacing, directions, lengths, turn_spacing, _ = GRIDS[grid]
+    spacing, directions, lengths, turn_spacing = GRIDS[grid][:4]
     strokes = []
     steps_x = int(2 * (VIEW_X - 0.5) / spacing) + 1
     steps_y = int(2 * (VIEW_Y - 0.5) / spacing) + 1
@@ -124,11 +130,20 @@ def play_one(job):
     return find_solution.play(level, find_solution.replay(strokes, args), args)
 
 
-def level_intent(level):
+def read_source(level):
     path = os.path.join(LEVELS, f"level{level}.txt")
     with open(path, encoding="utf-8") as f:
-        source = level_source.parse(f.read(), level, path)
-    return source.intent
+        return level_source.parse(f.read(), level, path)
+
+
+def route_variants(routes, count, seed):
+    """Each authored route, then `count` copies with every waypoint moved by up to ROUTE_JITTER."""
+    rng = random.Random(seed)
+    out = []
+    for route in routes:
+        out.append([route] + [[(x + rng.uniform(-ROUTE_JITTER, ROUTE_JITTER), y + rng.uniform(-ROUTE_JITTER, ROUTE_JITTER))
+                               for x, y in route] for _ in range(count)])
+    return out
 
 
 def level_picture(level, args):
@@ -161,15 +176,19 @@ def draw_report_picture(picture, wins, path):
 
 
 def sweep_level(level, args, pool):
-    intent = level_intent(level)
+    source = read_source(level)
+    intent = source.intent
     grid = grid_strokes(args.grid)
     rand = random_strokes(GRIDS[args.grid][4], seed=1000 + level)
+    authored = route_variants(source.routes, GRIDS[args.grid][5], seed=2000 + level)
+    authored_strokes = [s for family in authored for s in family]
     play_args = PlayArgs(args.bloom, args.frames, args.content)
     started = time.monotonic()
     # The first job plays no stroke at all: the level must not be won without a cut.
-    results = list(pool.map(play_one, [(level, None, play_args)] + [(level, s, play_args) for s in grid + rand],
-                            chunksize=4))
+    jobs = [(level, None, play_args)] + [(level, s, play_args) for s in grid + rand + authored_strokes]
+    results = list(pool.map(play_one, jobs, chunksize=4))
     untouched, results = results[0], results[1:]
+    results, authored_results = results[:len(grid) + len(rand)], results[len(grid) + len(rand):]
     errors = [r for r in results + [untouched] if r["outcome"] == "error"]
     if errors:
         raise RuntimeError(f"level {level}: {len(errors)} runs failed, e.g. {errors[0].get('error', '')}")
@@ -182,6 +201,18 @@ def sweep_level(level, args, pool):
     rand_results = list(zip(rand, results[len(grid):]))
     wins = [(p, r) for p, r in grid_results + rand_results if r["outcome"] == "won"]
     three = sorted((route(p, r) for p, r in wins if r["stars"] >= 3), key=lambda x: x["length"])
+    routes = []
+    for family in authored:
+        played, authored_results = authored_results[:len(family)], authored_results[len(family):]
+        entry = route(family[0], played[0])
+        entry["won"] = played[0]["outcome"] == "won"
+        variants = played[1:]
+        entry["variants"] = len(variants)
+        entry["variantsThreeStar"] = round(sum(1 for r in variants if r["outcome"] == "won" and r["stars"] >= 3)
+                                           / len(variants), 3) if variants else None
+        routes.append(entry)
+    shortest = min([r["length"] for r in three] + [r["length"] for r in routes if r["won"] and r["stars"] >= 3],
+                   default=None)
     random_wins = sum(1 for _, r in rand_results if r["outcome"] == "won")
     report = {
         "level": level,
@@ -190,7 +221,8 @@ def sweep_level(level, args, pool):
         "seconds": round(time.monotonic() - started, 1),
         "wins": len(wins),
         "threeStarRoutes": three,
-        "shortestThreeStar": three[0]["length"] if three else None,
+        "authoredRoutes": routes,
+        "shortestThreeStar": shortest,
         "randomWinShare": round(random_wins / len(rand), 3) if rand else 0.0,
         "offsideRuns": sum(1 for _, r in grid_results + rand_results if r.get("offside", 0) > 0),
         "offsideThreeStarRoutes": sum(1 for r in three if r["offside"] > 0),
@@ -205,7 +237,8 @@ def sweep_level(level, args, pool):
         json.dump(report, f, indent=1)
     picture = level_picture(level, args)
     if picture:
-        draw_report_picture(picture, [(p, r["stars"]) for p, r in wins], base + ".png")
+        authored_wins = [(f[0], r["stars"]) for f, r in zip(authored, routes) if r["won"]]
+        draw_report_picture(picture, [(p, r["stars"]) for p, r in wins] + authored_wins, base + ".png")
     return report
 
 
@@ -230,6 +263,9 @@ def intent_problems(report, intent):
     problems = trivial_win_problems(report, intent)
     if report.get("wonWithoutCut"):
         problems.append("the level is won without a cut")
+    for number, route in enumerate(report.get("authoredRoutes", []), 1):
+        if not route["won"] or route["stars"] < 3:
+            problems.append(f"route {number} of the source wins {route['stars'] if route['won'] else 'no'} stars, not 3")
     return problems
 
 
@@ -252,8 +288,16 @@ def main(argv):
     parser.add_argument("--frames", type=int, default=1500, help="frames before a run is given up")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "sweep"))
+    parser.add_argument("--curve", metavar="SVG",
+                        help="then plot the difficulty curve of every level with a report in --out")
+    parser.add_argument("--table", action="store_true",
+                        help="then print a table of every level with a report in --out (markdown)")
+    parser.add_argument("--reports-only", action="store_true",
+                        help="play nothing: only plot or tabulate the reports already in --out")
     args = parser.parse_args(argv)
     levels = args.levels or all_levels()
+    if args.reports_only:
+        return summarise(args)
     if not os.path.exists(args.bloom):
         parser.error(f"no game at {args.bloom}; build it first or pass --bloom")
 
@@ -273,11 +317,41 @@ def main(argv):
                   f"{shortest if shortest is not None else '-'}, random wins {report['randomWinShare']:.0%}, "
                   f"offside runs {report['offsideRuns']}"
                   + (", won without a cut" if report["wonWithoutCut"] else ""))
+            for number, r in enumerate(report["authoredRoutes"], 1):
+                share = r["variantsThreeStar"]
+                print(f"level {level}: route {number} (length {r['length']}) "
+                      f"{str(r['stars']) + ' stars' if r['won'] else 'does not win'}"
+                      + (f", {share:.0%} of {r['variants']} variants win 3 stars" if share is not None else ""))
             for problem in report["problems"]:
                 print(f"level {level}: {problem}", file=sys.stderr)
                 failed = True
     print(f"sweep: {len(levels)} level(s) in {time.monotonic() - started:.0f} s; reports in {args.out}")
+    if summarise(args):
+        failed = True
     return 1 if failed and args.check else 0
+
+
+def summarise(args):
+    """Writes the curve and prints the table asked for, from every report in --out. 1 when none is there."""
+    if not args.curve and not args.table:
+        return 0
+    reports, sources = {}, {}
+    for level in all_levels():
+        path = os.path.join(args.out, f"level{level}.sweep.json")
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                reports[level] = json.load(f)
+            sources[level] = read_source(level)
+    if not reports:
+        print(f"sweep: no reports in {args.out} to summarise", file=sys.stderr)
+        return 1
+    if args.curve:
+        with open(args.curve, "w", encoding="utf-8") as f:
+            f.write(sweep_curve.curve_svg(reports))
+        print(f"sweep: the curve of {len(reports)} level(s) is in {args.curve}")
+    if args.table:
+        print(sweep_curve.table_markdown(reports, sources), end="")
+    return 0
 
 
 if __name__ == "__main__":

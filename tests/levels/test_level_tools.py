@@ -50,6 +50,9 @@ class SourceErrorsTest(unittest.TestCase):
             ("water 40 in -1.4 3.1 1.4 4.9", "waterkind sand\nwater 40 in -1.4 3.1 1.4 4.9", "waterkind"),
             ("soil 0 -4.7", "palette neon", "palette meadow|dusk"),
             ("soil 0 -4.7", "freezer on", "freezer takes nothing"),
+            ("soil 0 -4.7", "route 0,3", "at least 2 points"),
+            ("soil 0 -4.7", "route 0,3 1;2", "route point is X,Y"),
+            ("soil 0 -4.7", "route 0,3 5,2", "outside the view"),
         ]
         for old, new, message in cases:
             with self.subTest(new=new):
@@ -279,6 +282,41 @@ class SweepTest(unittest.TestCase):
         uncut = {"shortestThreeStar": 4.0, "randomWinShare": 0.0, "wonWithoutCut": True}
         self.assertEqual(sweep.intent_problems(uncut, intent), ["the level is won without a cut"])
         self.assertEqual(sweep.trivial_win_problems(uncut, intent), [])
+
+    def test_authored_routes_are_read_and_must_win_three_stars(self):
+        level = parse(GOOD + "route 0,3.2 -2,1 -2,-4\nroute 1,3 1,-4\n", 7)
+        self.assertEqual(level.routes, [[(0, 3.2), (-2, 1), (-2, -4)], [(1, 3), (1, -4)]])
+        families = sweep.route_variants(level.routes, 5, seed=1)
+        self.assertEqual([len(f) for f in families], [6, 6])
+        for route, family in zip(level.routes, families):
+            self.assertEqual(family[0], route)
+            for variant in family[1:]:
+                self.assertNotEqual(variant, route)
+                for (x, y), (vx, vy) in zip(route, variant):
+                    self.assertLessEqual(max(abs(vx - x), abs(vy - y)), sweep.ROUTE_JITTER)
+        intent = {"shortest": 3.0, "random": 0.2}
+        for won, stars, fails in [(True, 3, False), (True, 2, True), (False, 0, True)]:
+            with self.subTest(won=won, stars=stars):
+                report = {"shortestThreeStar": 5.0, "randomWinShare": 0.0,
+                          "authoredRoutes": [{"won": won, "stars": stars}]}
+                problems = sweep.intent_problems(report, intent)
+                self.assertEqual(bool(problems), fails)
+                if fails:
+                    self.assertIn("route 1 of the source", problems[0])
+
+    def test_the_curve_and_table_show_every_reported_level(self):
+        import sweep_curve
+        reports = {n: {"randomWinShare": share, "shortestThreeStar": shortest, "threeStarRoutes": [{}] * n,
+                       "authoredRoutes": [{"won": True, "stars": 3, "variantsThreeStar": 0.5}]}
+                   for n, share, shortest in [(1, 0.25, 2.5), (2, 0.05, None), (3, 0.0, 9.0)]}
+        svg = sweep_curve.curve_svg(reports)
+        self.assertTrue(svg.startswith("<svg") and svg.rstrip().endswith("</svg>"))
+        self.assertEqual(svg.count("<circle"), 2)  # level 2 found no 3-star stroke: an x, no point
+        self.assertEqual(svg.count('fill="#8fb8e3"'), 3)
+        sources = {n: parse(GOOD + f"idea idea {n}\n", n) for n in reports}
+        rows = sweep_curve.table_markdown(reports, sources).splitlines()
+        self.assertEqual(len(rows), 5)
+        self.assertEqual(rows[3], "| 2 | idea 2 | 40 | 2, 1 of 1 (50%) | - | 5% |")
 
     def test_every_candidate_stroke_stays_inside_the_view(self):
         for grid in sweep.GRIDS:
