@@ -2,8 +2,11 @@
 // solved or locked, the sheet it opens on, paging by arrows, dots and drags,
 // the reset with its confirmation, and the start screen's two buttons.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -92,19 +95,50 @@ TEST_F(LevelsSceneTest, WinningLevelsOneByOneOpensEveryButtonUpToTheLast) {
   EXPECT_EQ(Get<bloom::TextLabel>("UI/TopBar/Progress")->text(), "Level 39/40");
 }
 
+// The game's content with level 40's description left out: every other
+// file and folder is a link into the real content.
+class ContentWithoutLastLevel {
+ public:
+  ContentWithoutLastLevel()
+      : root_(std::filesystem::temp_directory_path() / ("bloom-no-level40-" + std::to_string(::getpid()))) {
+    namespace fs = std::filesystem;
+    const fs::path real = BLOOM_CONTENT_DIR;
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "Levels");
+    for (const auto& entry : fs::directory_iterator(real)) {
+      if (entry.path().filename() != "Levels")
+        fs::create_symlink(entry.path(), root_ / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(real / "Levels")) {
+      if (entry.path().filename() != "Level40.json")
+        fs::create_symlink(entry.path(), root_ / "Levels" / entry.path().filename());
+    }
+  }
+  ~ContentWithoutLastLevel() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
 TEST_F(LevelsSceneTest, AnOpenLevelWithoutADescriptionShowsLockedAndIgnoresClicks) {
-  const int missing = PlayableLevelCount() + 1;
-  if (missing > 40) GTEST_SKIP() << "every level of the pack has its description";
-  // Enough wins that the level is open in the store.
-  for (int level = 1; level < missing; ++level) Win(level, 1);
-  ASSERT_EQ(Pack().GetLevelAccess(missing), LevelAccessType::open);
+  ContentWithoutLastLevel content;
+  bloom::Resources::SetContentRoot(content.root());
+  ASSERT_EQ(PlayableLevelCount(), 39);
+  // Enough wins that level 40 is open in the store.
+  for (int level = 1; level < 40; ++level) Win(level, 1);
+  ASSERT_EQ(Pack().GetLevelAccess(40), LevelAccessType::open);
   Pack().lastOpenedLevel.setVal(1);
   Open("LevelsScene");
-  const auto s = State(missing);
+  const auto s = State(40);
   EXPECT_FALSE(s.interactable);
   EXPECT_TRUE(s.lock);
   EXPECT_FALSE(s.number);
-  Get<LevelsUI>(ButtonPath(missing))->OnLevel();
+  EXPECT_TRUE(State(39).interactable);
+  Get<LevelsUI>(ButtonPath(40))->OnLevel();
   Frames(2);
   EXPECT_EQ(engine_.activeScene().name(), "LevelsScene");
   EXPECT_EQ(Pack().lastOpenedLevel.val(), 1);
