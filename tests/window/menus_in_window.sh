@@ -11,33 +11,9 @@
 set -uo pipefail
 bloom=$1
 work=$2
-skip() { echo "SKIP: $*"; exit 77; }
+source "$(dirname "$0")/window_session.sh"
 fail() { echo "FAIL: $*"; cat "$work/bloom.log"; exit 1; }
-for tool in Xvfb xdotool import convert; do command -v "$tool" >/dev/null || skip "$tool is not installed"; done
-rm -rf "$work" && mkdir -p "$work"
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-children=("$xvfb")
-cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done; wait 2>/dev/null; }
-trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(head -1 "$work/display")"
-
-SDL_AUDIODRIVER=dummy "$bloom" --data-dir "$work/data" >"$work/bloom.log" 2>&1 &
-game=$!
-children=("$game" "$xvfb")
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Bloom$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no game window"
-sleep 1.5
-read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
+start_game_in_window "$work" "$bloom"
 
 # Window pixels from its top-left corner (the picture is 540 x 960, one pixel a canvas unit).
 shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"; }

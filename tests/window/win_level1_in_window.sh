@@ -7,31 +7,8 @@
 set -uo pipefail
 bloom=$1
 work=$2
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb xdotool import convert; do command -v "$tool" >/dev/null || skip "$tool is not installed"; done
-rm -rf "$work" && mkdir -p "$work"
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-children=("$xvfb")
-cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done; wait 2>/dev/null; }
-trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(head -1 "$work/display")"
-
-SDL_AUDIODRIVER=dummy "$bloom" --level 1 --data-dir "$work/data" >"$work/bloom.log" 2>&1 &
-game=$!
-children=("$game" "$xvfb")
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Bloom$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no game window"; cat "$work/bloom.log"; exit 1; }
-sleep 1.5
+source "$(dirname "$0")/window_session.sh"
+start_game_in_window "$work" "$bloom" --level 1
 
 # Window pixels from its top-left corner; the picture is 540 x 960 at first.
 xdotool mousemove --window "$window" 270 300 mousedown 1
@@ -39,7 +16,6 @@ for y in $(seq 300 12 570); do xdotool mousemove --window "$window" 270 "$y"; sl
 xdotool mouseup 1
 
 # The dialog's cream card where the game showed ground before the win.
-read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
 shown=""
 for _ in $(seq 40); do
   sleep 0.5
