@@ -132,18 +132,21 @@ def _shape(tokens, kinds, where):
         if rx <= 0 or ry <= 0:
             raise SourceError(f"{where}: radii must be positive")
         return ellipse_ring(cx, cy, rx, ry)
-    ring = []
-    for t in rest:
-        parts = t.split(",")
-        if len(parts) != 2:
-            raise SourceError(f"{where}: a polygon point is X,Y, got '{t}'")
-        try:
-            ring.append((float(parts[0]), float(parts[1])))
-        except ValueError:
-            raise SourceError(f"{where}: a polygon point is X,Y, got '{t}'") from None
+    ring = [_point(t, where, "a polygon point is X,Y") for t in rest]
     if len(ring) < 3:
         raise SourceError(f"{where}: a polygon needs at least 3 points")
     return ring
+
+
+def _point(token, where, form):
+    """An `X,Y` token as two numbers; `form` says what was expected in the error."""
+    parts = token.split(",")
+    try:
+        if len(parts) != 2:
+            raise ValueError
+        return float(parts[0]), float(parts[1])
+    except ValueError:
+        raise SourceError(f"{where}: {form}, got '{token}'") from None
 
 
 def _spline_points(tokens, where):
@@ -151,13 +154,8 @@ def _spline_points(tokens, where):
     points = []
     for t in tokens:
         corner = t.endswith("*")
-        parts = (t[:-1] if corner else t).split(",")
-        try:
-            if len(parts) != 2:
-                raise ValueError
-            points.append((float(parts[0]), float(parts[1]), corner))
-        except ValueError:
-            raise SourceError(f"{where}: a shape point is X,Y or X,Y* (a corner), got '{t}'") from None
+        x, y = _point(t[:-1] if corner else t, where, "a shape point is X,Y or X,Y* (a corner)")
+        points.append((x, y, corner))
     if len(points) < 3:
         raise SourceError(f"{where}: a shape needs at least 3 points")
     return points
@@ -167,13 +165,7 @@ def _route_points(tokens, where):
     """The waypoints of a stroke, X,Y each, inside the play camera's view."""
     points = []
     for t in tokens:
-        parts = t.split(",")
-        try:
-            if len(parts) != 2:
-                raise ValueError
-            x, y = float(parts[0]), float(parts[1])
-        except ValueError:
-            raise SourceError(f"{where}: a route point is X,Y, got '{t}'") from None
+        x, y = _point(t, where, "a route point is X,Y")
         if abs(x) > 4.5 or abs(y) > 8.0:
             raise SourceError(f"{where}: the route point {t} is outside the view (x -4.5..4.5, y -8..8)")
         points.append((x, y))
