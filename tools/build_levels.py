@@ -32,6 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # keep the source folders free of caches
 sys.path.insert(0, HERE)
 
+import generated_files  # noqa: E402
 import spline_ground  # noqa: E402
 from level_source import SourceError, parse  # noqa: E402
 from svgkit import chapter_palette, point_in_ring, rect_ring, rings_cross  # noqa: E402
@@ -401,14 +402,6 @@ def load(n):
         return parse(f.read(), n, os.path.relpath(path, os.path.dirname(HERE)))
 
 
-def read(path):
-    try:
-        with open(os.path.join(CONTENT, path), encoding="utf-8") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
-
-
 def stale_files(n, files):
     """Files in the level's generated folders that its source no longer makes."""
     out = []
@@ -435,27 +428,14 @@ def main(argv):
         except (SourceError, OSError) as e:
             print(f"build_levels: {e}", file=sys.stderr)
             return 2
-        for path, text in sorted(files.items()):
-            if read(path) == text:
-                continue
-            if args.check:
-                outdated.append(path)
-                continue
-            full = os.path.join(CONTENT, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
-            print(f"wrote content/{path}")
+        outdated += generated_files.update(CONTENT, files, args.check, shown="content/")
         for path in stale_files(n, files):
             if args.check:
                 outdated.append(path)
             else:
                 os.remove(os.path.join(CONTENT, path))
                 print(f"removed content/{path}")
-    if outdated:
-        print("build_levels: out of date (run tools/build_levels.py): " + ", ".join(outdated), file=sys.stderr)
-        return 1
-    return 0
+    return generated_files.check_result("build_levels", outdated, args.check)
 
 
 if __name__ == "__main__":

@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # keep the source folders free of caches
 sys.path.insert(0, HERE)
 
+import generated_files  # noqa: E402
 from svgkit import PALETTE as P  # noqa: E402
 from svgkit import Svg, fmt  # noqa: E402
 from svgkit import rect_ring  # noqa: E402
@@ -452,28 +453,9 @@ def main(argv):
     parser = argparse.ArgumentParser(description="Draw the shared pictures into content/Art.")
     parser.add_argument("--check", action="store_true", help="only compare; exit 1 when a picture is out of date")
     args = parser.parse_args(argv)
-    outdated = []
-    for name, draw in PICTURES.items():
-        path = os.path.join(ART, name)
-        text = draw()
-        try:
-            with open(path, encoding="utf-8") as f:
-                if f.read() == text:
-                    continue
-        except FileNotFoundError:
-            pass
-        if args.check:
-            outdated.append(name)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-        print(f"wrote content/Art/{name}")
-    if outdated:
-        print("make_art: out of date (run tools/make_art.py): " + ", ".join(outdated), file=sys.stderr)
-        return 1
-    return 0
-
+    files = {name: draw() for name, draw in PICTURES.items()}
+    outdated = generated_files.update(ART, files, args.check, shown="content/Art/")
+    return generated_files.check_result("make_art", outdated, args.check)
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

@@ -19,6 +19,11 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source folders free of caches
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import generated_files  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "content", "Scenes")
 
@@ -315,27 +320,10 @@ def main(argv):
     parser = argparse.ArgumentParser(description="Write the start and level-selection scenes.")
     parser.add_argument("--check", action="store_true", help="only compare; exit 1 when a scene is out of date")
     args = parser.parse_args(argv)
-    outdated = []
-    for name, build in (("StartScene", start_scene), ("LevelsScene", levels_scene), ("PlayScene", play_scene)):
-        path = os.path.join(SCENES, name + ".json")
-        text = json.dumps(build(), indent=2) + "\n"
-        try:
-            with open(path, encoding="utf-8") as f:
-                if f.read() == text:
-                    continue
-        except FileNotFoundError:
-            pass
-        if args.check:
-            outdated.append(name)
-            continue
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-        print(f"wrote content/Scenes/{name}.json")
-    if outdated:
-        print("make_screens: out of date (run tools/make_screens.py): " + ", ".join(outdated), file=sys.stderr)
-        return 1
-    return 0
-
+    files = {name + ".json": json.dumps(build(), indent=2) + "\n"
+             for name, build in (("StartScene", start_scene), ("LevelsScene", levels_scene), ("PlayScene", play_scene))}
+    outdated = generated_files.update(SCENES, files, args.check, shown="content/Scenes/")
+    return generated_files.check_result("make_screens", outdated, args.check)
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

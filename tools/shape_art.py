@@ -27,6 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 
+import generated_files  # noqa: E402
 from svgkit import CHAPTER_PALETTES, Svg, chapter_palette, fmt  # noqa: E402
 from spline_ground import texture_names  # noqa: E402
 
@@ -110,28 +111,8 @@ def main(argv):
     parser = argparse.ArgumentParser(description="Make the fill and edge textures of curved ground.")
     parser.add_argument("--check", action="store_true", help="only compare; exit 1 when a file is out of date")
     args = parser.parse_args(argv)
-    outdated = []
-    for path, text in files().items():
-        full = os.path.join(CONTENT, path)
-        try:
-            with open(full, encoding="utf-8") as f:
-                same = f.read() == text
-        except FileNotFoundError:
-            same = False
-        if same:
-            continue
-        if args.check:
-            outdated.append(path)
-            continue
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
-        print(f"wrote content/{path}")
-    if outdated:
-        print("shape_art: out of date (run tools/shape_art.py): " + ", ".join(outdated), file=sys.stderr)
-        return 1
-    return 0
-
+    outdated = generated_files.update(CONTENT, files(), args.check, shown="content/")
+    return generated_files.check_result("shape_art", outdated, args.check)
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))
