@@ -11,15 +11,19 @@ if(BLOOM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# bloom_module(NAME [DIRS extra/dir ...] [DEPS targets...])
+# bloom_module(NAME [DIRS extra/dir ...] [DEPS targets...] [EXCLUDE file.cpp ...])
 # A static library bloom_NAME (alias bloom::NAME) of the *.cpp files in the
-# current folder (and DIRS), with the repository root as include root.
+# current folder (and DIRS) but those EXCLUDEd, with the repository root as
+# include root.
 function(bloom_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(d IN LISTS M_DIRS)
     file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${more})
+  endforeach()
+  foreach(f IN LISTS M_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   endforeach()
   if(NOT srcs)
     # A module whose sources have not landed yet: headers only.

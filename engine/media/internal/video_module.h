@@ -1,0 +1,41 @@
+#pragma once
+// Finds and loads the video module (a shared object of the game's own, built
+// beside it) the first time a video opens. It is looked for by a fixed name in
+// fixed folders next to the running executable, never where outside input
+// points. Without it the game runs on and every video reports "video
+// unavailable".
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/media/internal/video_module_abi.h"
+#include "engine/media/video_decoder.h"
+
+namespace bloom {
+
+class VideoModule {
+ public:
+  // The module of this process, looked for once on first use: beside the
+  // executable, then in the game's library folder next to it.
+  static const VideoModule& Process();
+  // Loads the module from the first of `folders` that holds its file. A
+  // loaded module stays loaded for the life of the process: decoders may
+  // outlive whoever loaded it.
+  static VideoModule Load(const std::vector<std::filesystem::path>& folders);
+
+  bool available() const { return api_ != nullptr; }
+  // Why the module is unavailable ("video unavailable (...)"); empty when it is.
+  const std::string& problem() const { return problem_; }
+
+  // As VideoDecoder::Open, through the module.
+  std::unique_ptr<VideoDecoder> Open(const std::filesystem::path& file, int width, int height,
+                                     std::string& error) const;
+
+ private:
+  const BloomVideoModule* api_ = nullptr;
+  std::string problem_;
+};
+
+}  // namespace bloom
