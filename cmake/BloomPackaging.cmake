@@ -16,8 +16,8 @@ if(TARGET bloom)
   install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games\")
     file(CREATE_LINK ../${CMAKE_INSTALL_BINDIR}/bloom \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/bloom\" SYMBOLIC)")
 endif()
-# The video module, looked for in ../lib/bloom from bin/; a plain shared object
-# is not executable.
+# The video module, looked for from bin/ in the game's private library folder;
+# a plain shared object is not executable.
 install(TARGETS bloom_ffmpeg_video LIBRARY DESTINATION ${BLOOM_VIDEO_MODULE_FOLDER}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/bloom/content)

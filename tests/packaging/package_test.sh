@@ -2,6 +2,8 @@
 # Builds the .deb from a built tree, checks it with lintian (no errors), unpacks
 # it into a temporary folder with dpkg-deb -x (never installing it), and plays
 # level 1's recorded solution headless from the unpacked tree to a 3-star win.
+# The video module must come along, with FFmpeg among the package's
+# dependencies, load from the unpacked tree, and stay out of the executable.
 #   package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -12,7 +14,12 @@ trap 'rm -rf "$work"' EXIT
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >/dev/null
 deb=$(ls "$work"/out/bloom_*.deb)
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
-dpkg-deb -f "$deb" Depends
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends"
+case "$depends" in
+  *libavcodec*) ;;
+  *) echo "the package does not depend on the video module's FFmpeg libraries" >&2; exit 1 ;;
+esac
 
 if command -v lintian >/dev/null; then
   report=$(lintian --allow-root "$deb" 2>&1 || true)
@@ -32,6 +39,19 @@ for file in usr/bin/bloom usr/share/applications/bloom.desktop usr/share/icons/h
   usr/share/bloom/content/Levels/Level1.json; do
   [ -e "$work/root/$file" ] || { echo "the package lacks $file" >&2; exit 1; }
 done
+
+if readelf -d "$work/root/usr/bin/bloom" | grep -q 'NEEDED.*libav'; then
+  echo "the executable links FFmpeg, which only the video module should load" >&2
+  exit 1
+fi
+# The start scene plays the promotion video on a fresh data folder.
+"$work/root/usr/bin/bloom" --headless --scene StartScene --frames 30 --data-dir "$work/start-data" \
+  >/dev/null 2>"$work/start.err"
+if grep -q 'VideoPlayer' "$work/start.err"; then
+  cat "$work/start.err" >&2
+  echo "the unpacked game cannot play its video" >&2
+  exit 1
+fi
 
 outcome=$("$work/root/usr/bin/bloom" --headless --level 1 --replay "$source/tests/levels/Level1.json" \
   --until-end --frames 3600 --data-dir "$work/data" | grep '^{"level"')
