@@ -108,10 +108,9 @@ std::optional<PixelSurface> FindCachedPicture(std::span<const std::uint8_t> svg,
   if (!in) return std::nullopt;
   EntryHeader header;
   if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return std::nullopt;
-  if (header.magic != kMagic || header.sourceHash != sourceHash ||
-      header.sourceBytes != svg.size() || header.askedWidth != width || header.askedHeight != height ||
-      header.width <= 0 || header.height <= 0 || header.width > PixelSurface::kMaxSide ||
-      header.height > PixelSurface::kMaxSide) {
+  if (header.magic != kMagic || header.sourceHash != sourceHash || header.sourceBytes != svg.size() ||
+      header.askedWidth != width || header.askedHeight != height || header.width <= 0 || header.height <= 0 ||
+      header.width > PixelSurface::kMaxSide || header.height > PixelSurface::kMaxSide) {
     return std::nullopt;
   }
   PixelSurface picture(header.width, header.height);
