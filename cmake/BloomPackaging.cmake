@@ -16,9 +16,10 @@ if(TARGET bloom)
   install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games\")
     file(CREATE_LINK ../${CMAKE_INSTALL_BINDIR}/bloom \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/bloom\" SYMBOLIC)")
 endif()
-# The video module, looked for from bin/ in the game's private library folder;
-# a plain shared object is not executable.
-install(TARGETS bloom_ffmpeg_video LIBRARY DESTINATION ${BLOOM_VIDEO_MODULE_FOLDER}
+# The game's own modules (video, sound), looked for from bin/ in its private
+# library folder; a plain shared object is not executable.
+get_property(game_modules GLOBAL PROPERTY BLOOM_GAME_MODULES)
+install(TARGETS ${game_modules} LIBRARY DESTINATION ${BLOOM_MODULE_FOLDER}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/bloom/content)
 install(FILES ${packaging}/screenshot.png DESTINATION ${CMAKE_INSTALL_DATADIR}/bloom/screenshots RENAME level1.png)
@@ -56,8 +57,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION
     "Dig through the ground with the mouse or a finger and lead the water to\nthe trees: every drop that soaks into the soil makes them grow leaves and\nopen flowers. Forty levels, saved progress and stars.")
-# Run-time libraries come from the links of the executable and the video
-# module (dpkg-shlibdeps reads both);
+# Run-time libraries come from the links of the executable and the modules
+# (dpkg-shlibdeps reads them all);
 # the font is read from Debian's font package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")

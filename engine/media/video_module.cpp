@@ -1,17 +1,13 @@
 #include "engine/media/internal/video_module.h"
 
-#include <dlfcn.h>
-
-#include <system_error>
+#include "engine/core/game_module.h"
 
 namespace bloom {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Both come from engine/media/CMakeLists.txt, which builds and installs the module.
-constexpr char kModuleFile[] = BLOOM_VIDEO_MODULE_FILE;
-constexpr char kModuleFolder[] = BLOOM_VIDEO_MODULE_FOLDER;  // relative to the executable's folder
+constexpr char kModuleFile[] = BLOOM_VIDEO_MODULE_FILE;  // from engine/media/CMakeLists.txt
 
 constexpr std::size_t kErrorSize = 512;
 
@@ -45,46 +41,24 @@ class ModuleVideoDecoder final : public VideoDecoder {
   void* decoder_;
 };
 
-std::vector<fs::path> ProcessFolders() {
-  std::error_code failed;
-  const fs::path executable = fs::read_symlink("/proc/self/exe", failed);
-  if (failed) return {};
-  const fs::path folder = executable.parent_path();
-  return {folder, (folder / kModuleFolder).lexically_normal()};
-}
-
 }  // namespace
 
 const VideoModule& VideoModule::Process() {
-  static const VideoModule module = Load(ProcessFolders());
+  static const VideoModule module = Load(GameModuleFolders());
   return module;
 }
 
 VideoModule VideoModule::Load(const std::vector<fs::path>& folders) {
   VideoModule module;
-  for (const fs::path& folder : folders) {
-    const fs::path file = folder / kModuleFile;
-    std::error_code failed;
-    if (!fs::is_regular_file(file, failed)) continue;
-    // An absolute path: the loader searches nowhere else.
-    void* library = dlopen(fs::absolute(file).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-      const char* why = dlerror();
-      module.problem_ = Unavailable(why ? why : file.string() + " does not load");
-      return module;
-    }
-    auto entry = reinterpret_cast<BloomVideoModuleEntry>(dlsym(library, kBloomVideoModuleEntry));
-    const BloomVideoModule* api = entry ? entry() : nullptr;
-    if (!api || api->version != kBloomVideoModuleVersion) {
-      dlclose(library);
-      module.problem_ = Unavailable(file.string() + " is not this game's video module");
-      return module;
-    }
+  const GameModule loaded = LoadGameModule(folders, kModuleFile, kBloomVideoModuleEntry);
+  const BloomVideoModule* api =
+      loaded.entry ? reinterpret_cast<BloomVideoModuleEntry>(loaded.entry)() : nullptr;
+  if (!loaded.entry)
+    module.problem_ = Unavailable(loaded.problem);
+  else if (!api || api->version != kBloomVideoModuleVersion)
+    module.problem_ = Unavailable(std::string(kModuleFile) + " is of another version of the game");
+  else
     module.api_ = api;
-    return module;
-  }
-  module.problem_ = Unavailable(std::string("no ") + kModuleFile + " beside the game or in its " +
-                                kModuleFolder + " folder");
   return module;
 }
 

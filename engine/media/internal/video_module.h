@@ -1,8 +1,6 @@
 #pragma once
-// Finds and loads the video module (a shared object of the game's own, built
-// beside it) the first time a video opens. It is looked for by a fixed name in
-// fixed folders next to the running executable, never where outside input
-// points. Without it the game runs on and every video reports "video
+// The video module (engine/core/game_module.h), loaded the first time a video
+// opens. Without it the game runs on and every video reports "video
 // unavailable".
 
 #include <filesystem>
@@ -17,12 +15,10 @@ namespace bloom {
 
 class VideoModule {
  public:
-  // The module of this process, looked for once on first use: beside the
-  // executable, then in the game's library folder next to it.
+  // The module of this process, looked for once, on first use, in the game's
+  // module folders.
   static const VideoModule& Process();
-  // Loads the module from the first of `folders` that holds its file. A
-  // loaded module stays loaded for the life of the process: decoders may
-  // outlive whoever loaded it.
+  // The module from the first of `folders` that holds its file.
   static VideoModule Load(const std::vector<std::filesystem::path>& folders);
 
   bool available() const { return api_ != nullptr; }

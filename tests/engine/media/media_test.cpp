@@ -54,7 +54,7 @@ TEST(VideoDecoderTest, DecodesEveryFrameOfTheClipAtTheAskedSize) {
 
 TEST(VideoModuleTest, LoadsFromTheFirstFolderThatHoldsItElseEveryVideoIsUnavailable) {
   const fs::path scratch = fs::temp_directory_path() / ("bloom_module_" + std::to_string(::getpid()));
-  const fs::path empty = scratch / "empty", broken = scratch / "broken", built = BLOOM_VIDEO_MODULE_DIR;
+  const fs::path empty = scratch / "empty", broken = scratch / "broken", built = BLOOM_MODULE_DIR;
   fs::create_directories(empty);
   fs::create_directories(broken);
   std::ofstream(broken / "bloom-ffmpeg-video.so") << "not a shared object";
