@@ -29,17 +29,10 @@ constexpr char kModuleFile[] = BLOOM_MIXER_MODULE_FILE;  // from engine/audio/CM
 
 // The sound module of this process, looked for once; null with the reason when it is unavailable.
 const BloomMixerModule* Mixer(std::string& why) {
-  static const std::pair<const BloomMixerModule*, std::string> module = [] {
-    const GameModule loaded = LoadGameModule(GameModuleFolders(), kModuleFile, kBloomMixerModuleEntry);
-    if (!loaded.entry) return std::pair<const BloomMixerModule*, std::string>{nullptr, loaded.problem};
-    const BloomMixerModule* api = reinterpret_cast<BloomMixerModuleEntry>(loaded.entry)();
-    if (!api || api->version != kBloomMixerModuleVersion)
-      return std::pair<const BloomMixerModule*, std::string>{
-          nullptr, std::string(kModuleFile) + " is of another version of the game"};
-    return std::pair<const BloomMixerModule*, std::string>{api, ""};
-  }();
-  if (!module.first) why = "sound unavailable (" + module.second + ")";
-  return module.first;
+  static const auto module = LoadModuleTable<BloomMixerModule>(
+      GameModuleFolders(), kModuleFile, kBloomMixerModuleEntry, kBloomMixerModuleVersion);
+  if (!module.table) why = "sound unavailable (" + module.problem + ")";
+  return module.table;
 }
 
 class SdlAudioBackend : public AudioBackend {

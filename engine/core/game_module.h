@@ -5,6 +5,7 @@
 // They are looked for by a fixed file name in fixed folders next to the
 // running executable, never where outside input points.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,5 +26,31 @@ std::vector<std::filesystem::path> GameModuleFolders();
 // what it made may outlive whoever loaded it.
 GameModule LoadGameModule(const std::vector<std::filesystem::path>& folders, std::string_view file,
                           const char* entry);
+
+// A module whose entry (taking nothing) gives a table of plain-C calls that
+// starts with its version: the table, or null with the reason in `problem`
+// when the module is missing or of another version.
+template <class Table>
+struct ModuleTable {
+  const Table* table = nullptr;
+  std::string problem;
+};
+
+template <class Table>
+ModuleTable<Table> LoadModuleTable(const std::vector<std::filesystem::path>& folders, std::string_view file,
+                                   const char* entry, std::uint32_t version) {
+  ModuleTable<Table> out;
+  const GameModule loaded = LoadGameModule(folders, file, entry);
+  if (!loaded.entry) {
+    out.problem = loaded.problem;
+    return out;
+  }
+  const Table* table = reinterpret_cast<const Table* (*)()>(loaded.entry)();
+  if (!table || table->version != version)
+    out.problem = std::string(file) + " is of another version of the game";
+  else
+    out.table = table;
+  return out;
+}
 
 }  // namespace bloom

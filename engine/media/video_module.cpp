@@ -11,8 +11,6 @@ constexpr char kModuleFile[] = BLOOM_VIDEO_MODULE_FILE;  // from engine/media/CM
 
 constexpr std::size_t kErrorSize = 512;
 
-std::string Unavailable(const std::string& why) { return "video unavailable (" + why + ")"; }
-
 // A decoder whose work the module does; rows reach it bottom-up, as textures keep them.
 class ModuleVideoDecoder final : public VideoDecoder {
  public:
@@ -49,16 +47,11 @@ const VideoModule& VideoModule::Process() {
 }
 
 VideoModule VideoModule::Load(const std::vector<fs::path>& folders) {
+  const auto loaded = LoadModuleTable<BloomVideoModule>(folders, kModuleFile, kBloomVideoModuleEntry,
+                                                        kBloomVideoModuleVersion);
   VideoModule module;
-  const GameModule loaded = LoadGameModule(folders, kModuleFile, kBloomVideoModuleEntry);
-  const BloomVideoModule* api =
-      loaded.entry ? reinterpret_cast<BloomVideoModuleEntry>(loaded.entry)() : nullptr;
-  if (!loaded.entry)
-    module.problem_ = Unavailable(loaded.problem);
-  else if (!api || api->version != kBloomVideoModuleVersion)
-    module.problem_ = Unavailable(std::string(kModuleFile) + " is of another version of the game");
-  else
-    module.api_ = api;
+  module.api_ = loaded.table;
+  if (!loaded.table) module.problem_ = "video unavailable (" + loaded.problem + ")";
   return module;
 }
 

@@ -2,9 +2,9 @@
 # Builds the .deb from a built tree, checks it with lintian (no errors), unpacks
 # it into a temporary folder with dpkg-deb -x (never installing it), and plays
 # level 1's recorded solution headless from the unpacked tree to a 3-star win.
-# The game's modules (video, sound) must come along, with their libraries
-# among the package's dependencies, load from the unpacked tree, and keep
-# FFmpeg and SDL_mixer out of the executable.
+# The game's modules (video, sound, pictures) must come along, with their
+# libraries among the package's dependencies, load from the unpacked tree, and
+# keep FFmpeg, SDL_mixer and SDL_image out of the executable.
 #   package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -17,7 +17,7 @@ deb=$(ls "$work"/out/bloom_*.deb)
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends"
-for library in libavcodec libsdl2-mixer; do
+for library in libavcodec libsdl2-mixer libsdl2-image; do
   case "$depends" in
     *"$library"*) ;;
     *) echo "the package does not depend on $library, which a module links" >&2; exit 1 ;;

@@ -36,7 +36,6 @@ struct BloomMixerModule {
   const char* (*error)();
 };
 
-// The one symbol the module exports.
-using BloomMixerModuleEntry = const BloomMixerModule* (*)();
+// The one symbol the module exports: a function of no arguments giving the table.
 inline constexpr char kBloomMixerModuleEntry[] = "bloom_mixer_module";
 }

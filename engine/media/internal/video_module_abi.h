@@ -34,7 +34,6 @@ struct BloomVideoModule {
   void (*close)(void* decoder);
 };
 
-// The one symbol the module exports.
-using BloomVideoModuleEntry = const BloomVideoModule* (*)();
+// The one symbol the module exports: a function of no arguments giving the table.
 inline constexpr char kBloomVideoModuleEntry[] = "bloom_video_module";
 }
