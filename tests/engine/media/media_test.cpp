@@ -55,9 +55,12 @@ TEST(VideoDecoderTest, DecodesEveryFrameOfTheClipAtTheAskedSize) {
 TEST(VideoModuleTest, LoadsFromTheFirstFolderThatHoldsItElseEveryVideoIsUnavailable) {
   const fs::path scratch = fs::temp_directory_path() / ("bloom_module_" + std::to_string(::getpid()));
   const fs::path empty = scratch / "empty", broken = scratch / "broken", built = BLOOM_MODULE_DIR;
+  const fs::path other = scratch / "other";  // a shared object, but not the video module
   fs::create_directories(empty);
   fs::create_directories(broken);
+  fs::create_directories(other);
   std::ofstream(broken / "bloom-ffmpeg-video.so") << "not a shared object";
+  fs::copy_file(built / "bloom-sdl-mixer.so", other / "bloom-ffmpeg-video.so");
   struct Case {
     std::vector<fs::path> folders;
     bool available;
@@ -67,6 +70,7 @@ TEST(VideoModuleTest, LoadsFromTheFirstFolderThatHoldsItElseEveryVideoIsUnavaila
       {{}, false, "no bloom-ffmpeg-video.so"},
       {{empty}, false, "no bloom-ffmpeg-video.so"},
       {{broken, built}, false, "broken/bloom-ffmpeg-video.so"},
+      {{other}, false, "is not the game's module"},
       {{empty, built}, true, ""},
   };
   for (const Case& c : cases) {
