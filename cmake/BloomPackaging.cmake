@@ -16,6 +16,11 @@ if(TARGET bloom)
   install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games\")
     file(CREATE_LINK ../${CMAKE_INSTALL_BINDIR}/bloom \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/bloom\" SYMBOLIC)")
 endif()
+# The game's own modules (video, sound), looked for from bin/ in its private
+# library folder; a plain shared object is not executable.
+get_property(game_modules GLOBAL PROPERTY BLOOM_GAME_MODULES)
+install(TARGETS ${game_modules} LIBRARY DESTINATION ${BLOOM_MODULE_FOLDER}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/bloom/content)
 install(FILES ${packaging}/screenshot.png DESTINATION ${CMAKE_INSTALL_DATADIR}/bloom/screenshots RENAME level1.png)
 
@@ -52,7 +57,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION
     "Dig through the ground with the mouse or a finger and lead the water to\nthe trees: every drop that soaks into the soil makes them grow leaves and\nopen flowers. Forty levels, saved progress and stars.")
-# Run-time libraries come from the executable's own links (dpkg-shlibdeps);
+# Run-time libraries come from the links of the executable and the modules
+# (dpkg-shlibdeps reads them all);
 # the font is read from Debian's font package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")

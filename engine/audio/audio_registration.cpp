@@ -1,7 +1,7 @@
 #include "engine/audio/audio_registration.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -13,19 +13,18 @@ namespace bloom {
 namespace {
 
 std::shared_ptr<Asset> LoadClip(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
+  std::optional<std::vector<std::uint8_t>> bytes = Resources::ReadBinaryFile(file);
+  if (!bytes) {
     log::Error(file.string() + ": cannot read the sound file");
     return nullptr;
   }
   std::string why;
-  auto format = ReadClipFormat(bytes, why);
+  auto format = ReadClipFormat(*bytes, why);
   if (!format) {
     log::Error(file.string() + ": " + why);
     return nullptr;
   }
-  return std::make_shared<AudioClip>(std::move(bytes), *format);
+  return std::make_shared<AudioClip>(std::move(*bytes), *format);
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // SDL_mixer backend: every voice is a chunk on a mixer channel. Clips are
 // decoded from their bytes on their first start and kept while the clip lives.
+// SDL_mixer itself is reached through the sound module, loaded when the first
+// backend opens.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/internal/mixer_module_abi.h"
+#include "engine/core/game_module.h"
 #include "engine/core/log.h"
 
 namespace bloom {
@@ -20,55 +25,66 @@ constexpr int kChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kMixerChannels = 32;
 
-int MixerVolume(float volume) {
-  return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+constexpr char kModuleFile[] = BLOOM_MIXER_MODULE_FILE;  // from engine/audio/CMakeLists.txt
+
+// The sound module of this process, looked for once; null with the reason when it is unavailable.
+const BloomMixerModule* Mixer(std::string& why) {
+  static const auto module = LoadModuleTable<BloomMixerModule>(
+      GameModuleFolders(), kModuleFile, kBloomMixerModuleEntry, kBloomMixerModuleVersion);
+  if (!module.table) why = "sound unavailable (" + module.problem + ")";
+  return module.table;
 }
 
 class SdlAudioBackend : public AudioBackend {
  public:
-  SdlAudioBackend() : owners_(kMixerChannels, 0) { Mix_AllocateChannels(kMixerChannels); }
+  explicit SdlAudioBackend(const BloomMixerModule& mix) : mix_(mix), owners_(kMixerChannels, 0) {
+    mix_.allocateChannels(kMixerChannels);
+  }
   ~SdlAudioBackend() override {
-    Mix_HaltChannel(-1);
+    mix_.halt(-1);
     for (auto& [clip, decoded] : chunks_)
-      if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+      if (decoded.chunk) mix_.freeChunk(decoded.chunk);
+    mix_.close();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   void Start(const VoiceStart& voice) override {
     Mix_Chunk* chunk = ChunkOf(voice.clip);
     if (!chunk) return;
-    int channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
+    int channel = mix_.play(-1, chunk, voice.loop ? -1 : 0);
     if (channel < 0) {
       if (!warnedFull_) log::Warning("audio: every mixer channel is busy; a sound was left out");
       warnedFull_ = true;
       return;
     }
-    Mix_Volume(channel, MixerVolume(voice.volume));
+    mix_.volume(channel, Volume(voice.volume));
     owners_[static_cast<size_t>(channel)] = voice.id;
   }
 
   void Stop(VoiceId voice) override {
     if (int channel = ChannelOf(voice); channel >= 0) {
-      Mix_HaltChannel(channel);
+      mix_.halt(channel);
       owners_[static_cast<size_t>(channel)] = 0;
     }
   }
 
   void SetVolume(VoiceId voice, float volume) override {
-    if (int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, MixerVolume(volume));
+    if (int channel = ChannelOf(voice); channel >= 0) mix_.volume(channel, Volume(volume));
   }
 
   // -1: every mixer channel; a paused channel keeps its place in its chunk.
-  void PauseAll() override { Mix_Pause(-1); }
-  void ResumeAll() override { Mix_Resume(-1); }
+  void PauseAll() override { mix_.pause(-1); }
+  void ResumeAll() override { mix_.resume(-1); }
 
  private:
   struct Decoded {
     std::weak_ptr<const AudioClip> clip;
     Mix_Chunk* chunk = nullptr;
   };
+
+  int Volume(float volume) const {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(mix_.maxVolume) + 0.5f);
+  }
 
   // A channel that ended by itself may have been given to a later voice; only
   // the voice that holds it now may stop it.
@@ -83,17 +99,18 @@ class SdlAudioBackend : public AudioBackend {
     if (it != chunks_.end() && it->second.clip.lock() == clip) return it->second.chunk;
     if (it != chunks_.end()) {
       // Another clip that lived at the same address is gone.
-      if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+      if (it->second.chunk) mix_.freeChunk(it->second.chunk);
       chunks_.erase(it);
     }
     const auto& bytes = clip->encoded();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) log::Error("audio: cannot decode '" + clip->resourcePath + "': " + Mix_GetError());
+    Mix_Chunk* chunk = rw ? mix_.loadChunk(rw, 1) : nullptr;
+    if (!chunk) log::Error("audio: cannot decode '" + clip->resourcePath + "': " + mix_.error());
     chunks_[clip.get()] = {clip, chunk};
     return chunk;
   }
 
+  const BloomMixerModule& mix_;
   std::vector<VoiceId> owners_;  // voice on each mixer channel, 0 for none
   std::unordered_map<const AudioClip*, Decoded> chunks_;
   bool warnedFull_ = false;
@@ -102,18 +119,18 @@ class SdlAudioBackend : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> CreateSdlAudioBackend(std::string& why) {
+  const BloomMixerModule* mix = Mixer(why);
+  if (!mix) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
     return nullptr;
   }
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) != 0) {
-    why = Mix_GetError();
-    Mix_Quit();
+  if (mix->open(kRate, kChannels, kBufferFrames) != 0) {
+    why = mix->error();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  return std::make_unique<SdlAudioBackend>();
+  return std::make_unique<SdlAudioBackend>(*mix);
 }
 
 }  // namespace bloom

@@ -128,6 +128,20 @@ std::optional<std::string> Resources::ReadTextFile(const fs::path& file) {
   return ss.str();
 }
 
+std::optional<std::vector<std::uint8_t>> Resources::ReadBinaryFile(const fs::path& file) {
+  // A folder opens as a stream too, of no sensible size.
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  return bytes;
+}
+
 void Resources::ClearCache() { state().cache.clear(); }
 
 void Resources::AddLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {

@@ -3,6 +3,7 @@
 // file without its extension ("Levels/Level1"); each kind registers the
 // extensions it reads. Paths that would leave the content folder are refused.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -51,6 +52,8 @@ class Resources {
                                                       bool quietIfMissing = false);
   static bool IsSafePath(std::string_view path);
   static std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
+  // A file's bytes in one read (sounds and pictures of a megabyte load at every start).
+  static std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const std::filesystem::path& file);
   static void ClearCache();
 
  private:

@@ -17,7 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<char, 8> kMagic = {'B', 'L', 'M', 'P', 'I', 'C', '1', '\n'};
+// Version 2: the pixels' checksum runs four lanes side by side. The version
+// is in the file names too, so games of both versions sharing a cache folder
+// never overwrite each other's entries.
+constexpr std::array<char, 8> kMagic = {'B', 'L', 'M', 'P', 'I', 'C', '2', '\n'};
+constexpr char kSuffix[] = ".v2.pixels";
 
 struct EntryHeader {
   std::array<char, 8> magic = kMagic;
@@ -49,9 +53,26 @@ std::uint64_t HashBytes(const std::uint8_t* bytes, std::size_t count) {
   return hash ^ (hash >> 29);
 }
 
+// The pixels' checksum: FNV-1a in four lanes over 32-byte blocks, folded
+// together at the end, so the multiplications of a megabyte-sized picture do
+// not wait on one another.
 std::uint64_t HashPixels(const PixelSurface& picture) {
-  return HashBytes(reinterpret_cast<const std::uint8_t*>(picture.pixels().data()),
-                   picture.pixels().size() * sizeof(Rgba8));
+  constexpr std::uint64_t kPrime = 0x100000001b3ull;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.pixels().data());
+  const std::size_t count = picture.pixels().size() * sizeof(Rgba8);
+  std::uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9ce484222325cbf2ull,
+                            0x2325cbf29ce48422ull};
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i + 8 * lane, sizeof word);
+      lanes[lane] = (lanes[lane] ^ word) * kPrime;
+    }
+  }
+  std::uint64_t hash = HashBytes(bytes + i, count - i);
+  for (std::uint64_t lane : lanes) hash = (hash ^ lane) * kPrime;
+  return hash ^ (hash >> 29);
 }
 
 std::string Hex(std::uint64_t value) {
@@ -67,26 +88,29 @@ void WarnOnce(const std::string& message) {
   log::Warning("picture cache: " + message + " (pictures are drawn afresh; said once)");
 }
 
+fs::path EntryPath(std::uint64_t sourceHash, int width, int height) {
+  return Folder() / (Hex(sourceHash) + "-" + std::to_string(width) + "x" + std::to_string(height) + kSuffix);
+}
+
 }  // namespace
 
 void SetPictureCacheFolder(const fs::path& folder) { Folder() = folder; }
 const fs::path& PictureCacheFolder() { return Folder(); }
 
 fs::path CachedPicturePath(std::span<const std::uint8_t> svg, int width, int height) {
-  return Folder() / (Hex(HashBytes(svg.data(), svg.size())) + "-" + std::to_string(width) + "x" +
-                     std::to_string(height) + ".pixels");
+  return EntryPath(HashBytes(svg.data(), svg.size()), width, height);
 }
 
 std::optional<PixelSurface> FindCachedPicture(std::span<const std::uint8_t> svg, int width, int height) {
   if (Folder().empty()) return std::nullopt;
-  std::ifstream in(CachedPicturePath(svg, width, height), std::ios::binary);
+  const std::uint64_t sourceHash = HashBytes(svg.data(), svg.size());
+  std::ifstream in(EntryPath(sourceHash, width, height), std::ios::binary);
   if (!in) return std::nullopt;
   EntryHeader header;
   if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return std::nullopt;
-  if (header.magic != kMagic || header.sourceHash != HashBytes(svg.data(), svg.size()) ||
-      header.sourceBytes != svg.size() || header.askedWidth != width || header.askedHeight != height ||
-      header.width <= 0 || header.height <= 0 || header.width > PixelSurface::kMaxSide ||
-      header.height > PixelSurface::kMaxSide) {
+  if (header.magic != kMagic || header.sourceHash != sourceHash || header.sourceBytes != svg.size() ||
+      header.askedWidth != width || header.askedHeight != height || header.width <= 0 || header.height <= 0 ||
+      header.width > PixelSurface::kMaxSide || header.height > PixelSurface::kMaxSide) {
     return std::nullopt;
   }
   PixelSurface picture(header.width, header.height);
@@ -113,7 +137,7 @@ void CachePicture(std::span<const std::uint8_t> svg, int width, int height, cons
   header.width = picture.width();
   header.height = picture.height();
   header.pixelHash = HashPixels(picture);
-  const fs::path path = CachedPicturePath(svg, width, height);
+  const fs::path path = EntryPath(header.sourceHash, width, height);
   fs::path temporary = path;
   temporary += ".tmp" + std::to_string(::getpid());
   {

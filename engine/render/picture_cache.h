@@ -1,10 +1,10 @@
 #pragma once
 // Rasterised SVG pictures kept on disk between runs, so a start does not draw
 // the same art again. Each entry is one file, named by a hash of the SVG
-// file's bytes and the size asked for; it holds the hash, the asked-for size,
-// the picture's own size, its pixels and a checksum of them. An entry that
-// does not match in every one of these is ignored (and rewritten after the
-// picture is drawn afresh). Entries are written to a temporary file and
+// file's bytes, the size asked for and the format's version; it holds the
+// hash, the asked-for size, the picture's own size, its pixels and a checksum
+// of them. An entry that does not match in every one of these is ignored (and
+// rewritten after the picture is drawn afresh). Entries are written to a temporary file and
 // renamed into place, so runs side by side never read half a file.
 
 #include <cstdint>

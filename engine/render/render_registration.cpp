@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,19 +59,11 @@ FailedDecode FileState(const fs::path& file) {
   return state;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 // An SVG drawn to fit width x height, or taken from the picture cache when it
 // was drawn from the same bytes at that size before.
 PixelSurface DrawSvg(const fs::path& file, int width, int height) {
   if (PictureCacheFolder().empty()) return LoadSvgFile(file.string(), width, height);
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(file);
+  const std::optional<std::vector<std::uint8_t>> bytes = Resources::ReadBinaryFile(file);
   if (!bytes) return LoadSvgFile(file.string(), width, height);  // which reports why it cannot be read
   if (std::optional<PixelSurface> cached = FindCachedPicture(*bytes, width, height))
     return std::move(*cached);

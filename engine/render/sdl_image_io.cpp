@@ -1,16 +1,19 @@
-// PNG and SVG decoding and PNG encoding through SDL2_image. SDL's surfaces
-// keep their top row first; ours keep the bottom row first, so rows are
-// flipped on the way in and out.
+// PNG and SVG decoding and PNG encoding through SDL2_image, reached through
+// the picture module, loaded on first use. SDL's surfaces keep their top row
+// first; ours keep the bottom row first, so rows are flipped on the way in and
+// out.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/core/game_module.h"
 #include "engine/core/log.h"
 #include "engine/render/image_io.h"
+#include "engine/render/internal/image_module_abi.h"
 #include "engine/render/picture_size.h"
 
 namespace bloom {
@@ -26,6 +29,16 @@ struct RWopsCloser {
   void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
 };
 using RWopsPtr = std::unique_ptr<SDL_RWops, RWopsCloser>;
+
+constexpr char kModuleFile[] = BLOOM_IMAGE_MODULE_FILE;  // from engine/render/CMakeLists.txt
+
+// The picture module of this process, looked for once; null with the reason when it is unavailable.
+const BloomImageModule* Images(std::string& why) {
+  static const auto module = LoadModuleTable<BloomImageModule>(
+      GameModuleFolders(), kModuleFile, kBloomImageModuleEntry, kBloomImageModuleVersion);
+  if (!module.table) why = "pictures unavailable (" + module.problem + ")";
+  return module.table;
+}
 
 enum class Format { Png, Svg };
 
@@ -60,14 +73,10 @@ PixelSurface ToPixelSurface(SurfacePtr loaded, Format format, const std::string&
   return picture;
 }
 
-SurfacePtr LoadSvgSurface(SDL_RWops* rw, int width, int height) {
-#if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
-  return SurfacePtr(IMG_LoadSizedSVG_RW(rw, width, height));
-#else
-  if (width > 0 || height > 0)
+SurfacePtr LoadSvgSurface(const BloomImageModule& images, SDL_RWops* rw, int width, int height) {
+  if (!images.canSizeSvg && (width > 0 || height > 0))
     log::Warning("SVG: this SDL2_image cannot draw at a chosen size; using the file's own");
-  return SurfacePtr(IMG_Load_RW(rw, 0));
-#endif
+  return SurfacePtr(images.loadSvg(rw, width, height));
 }
 
 // Reads the declared size from the first bytes (the stream is put back at its
@@ -87,7 +96,13 @@ std::string RefusalBeforeDecoding(SDL_RWops* rw, Format format, int width, int h
 }
 
 PixelSurface Decode(RWopsPtr rw, Format format, const std::string& name, int width, int height) {
-  const bool recognised = format == Format::Png ? IMG_isPNG(rw.get()) : IMG_isSVG(rw.get());
+  std::string unavailable;
+  const BloomImageModule* images = Images(unavailable);
+  if (!images) {
+    LogLoadError(format, name, unavailable);
+    return {};
+  }
+  const bool recognised = format == Format::Png ? images->isPng(rw.get()) : images->isSvg(rw.get());
   if (!recognised) {
     LogLoadError(format, name, std::string("not a ") + FormatName(format) + " file");
     return {};
@@ -96,8 +111,8 @@ PixelSurface Decode(RWopsPtr rw, Format format, const std::string& name, int wid
     LogLoadError(format, name, refusal);
     return {};
   }
-  SurfacePtr loaded =
-      format == Format::Png ? SurfacePtr(IMG_LoadPNG_RW(rw.get())) : LoadSvgSurface(rw.get(), width, height);
+  SurfacePtr loaded = format == Format::Png ? SurfacePtr(images->loadPng(rw.get()))
+                                            : LoadSvgSurface(*images, rw.get(), width, height);
   if (!loaded) {
     LogLoadError(format, name, SDL_GetError());
     return {};
@@ -150,6 +165,12 @@ bool SavePngFile(const PixelSurface& picture, const std::string& path) {
     log::Error("Could not save PNG '" + path + "': the picture is empty");
     return false;
   }
+  std::string unavailable;
+  const BloomImageModule* images = Images(unavailable);
+  if (!images) {
+    log::Error("Could not save PNG '" + path + "': " + unavailable);
+    return false;
+  }
   const SurfacePtr surface(
       SDL_CreateRGBSurfaceWithFormat(0, picture.width(), picture.height(), 32, SDL_PIXELFORMAT_RGBA32));
   if (!surface) {
@@ -162,7 +183,7 @@ bool SavePngFile(const PixelSurface& picture, const std::string& path) {
     std::memcpy(bytes + static_cast<std::size_t>(y) * surface->pitch,
                 picture.row(picture.height() - 1 - y).data(), rowBytes);
   }
-  if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
+  if (images->savePng(surface.get(), path.c_str()) != 0) {
     log::Error("Could not save PNG '" + path + "': " + SDL_GetError());
     return false;
   }

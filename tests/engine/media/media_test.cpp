@@ -1,5 +1,5 @@
 // Video decoding and playback in game time, the prepared notice, broken clips,
-// and which links may be opened.
+// finding the video module, and which links may be opened.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/media/internal/video_module.h"
 #include "engine/media/link_opener.h"
 #include "engine/media/media_registration.h"
 #include "engine/media/video_decoder.h"
@@ -49,6 +50,46 @@ TEST(VideoDecoderTest, DecodesEveryFrameOfTheClipAtTheAskedSize) {
   ASSERT_TRUE(decoder->Rewind());
   ASSERT_TRUE(decoder->ReadFrame(frame, seconds));
   EXPECT_NEAR(seconds, 0.0, 1e-9);
+}
+
+TEST(VideoModuleTest, LoadsFromTheFirstFolderThatHoldsItElseEveryVideoIsUnavailable) {
+  const fs::path scratch = fs::temp_directory_path() / ("bloom_module_" + std::to_string(::getpid()));
+  const fs::path empty = scratch / "empty", broken = scratch / "broken", built = BLOOM_MODULE_DIR;
+  const fs::path other = scratch / "other";  // a shared object, but not the video module
+  fs::create_directories(empty);
+  fs::create_directories(broken);
+  fs::create_directories(other);
+  std::ofstream(broken / "bloom-ffmpeg-video.so") << "not a shared object";
+  fs::copy_file(built / "bloom-sdl-mixer.so", other / "bloom-ffmpeg-video.so");
+  struct Case {
+    std::vector<fs::path> folders;
+    bool available;
+    const char* because;
+  };
+  const Case cases[] = {
+      {{}, false, "no bloom-ffmpeg-video.so"},
+      {{empty}, false, "no bloom-ffmpeg-video.so"},
+      {{broken, built}, false, "broken/bloom-ffmpeg-video.so"},
+      {{other}, false, "is not the game's module"},
+      {{empty, built}, true, ""},
+  };
+  for (const Case& c : cases) {
+    const VideoModule module = VideoModule::Load(c.folders);
+    ASSERT_EQ(module.available(), c.available) << c.because << ": " << module.problem();
+    std::string error;
+    auto decoder = module.Open(kPromo, 0, 0, error);
+    if (c.available) {
+      ASSERT_NE(decoder, nullptr) << error;
+      EXPECT_EQ(decoder->width(), 270);
+      EXPECT_TRUE(module.problem().empty());
+    } else {
+      EXPECT_EQ(decoder, nullptr);
+      EXPECT_EQ(error, module.problem());
+      EXPECT_EQ(error.rfind("video unavailable (", 0), 0u) << error;
+      EXPECT_NE(error.find(c.because), std::string::npos) << error;
+    }
+  }
+  fs::remove_all(scratch);
 }
 
 class VideoPlayerTest : public ::testing::Test {

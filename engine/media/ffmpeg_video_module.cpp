@@ -1,7 +1,12 @@
-// FFmpeg adapter: the only file that sees libavformat, libavcodec and libswscale.
+// The video module: a shared object of its own, the only file that sees
+// libavformat, libavcodec and libswscale. The game loads it on its first video
+// (engine/media/video_module.cpp), so FFmpeg's many libraries stay out of every
+// start that shows none.
+#include <cstring>
+#include <new>
 #include <string>
 
-#include "engine/media/video_decoder.h"
+#include "engine/media/internal/video_module_abi.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,7 +15,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace bloom {
 namespace {
 
 // Videos larger than this on a side are refused before any frame is decoded.
@@ -22,9 +26,9 @@ std::string AvError(int code) {
   return text;
 }
 
-class FfmpegVideoDecoder final : public VideoDecoder {
+class FfmpegDecoder {
  public:
-  ~FfmpegVideoDecoder() override {
+  ~FfmpegDecoder() {
     sws_freeContext(scaler_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
@@ -32,8 +36,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     avformat_close_input(&format_);
   }
 
-  bool Init(const std::filesystem::path& file, int width, int height, std::string& error) {
-    int code = avformat_open_input(&format_, file.c_str(), nullptr, nullptr);
+  bool Init(const char* file, int width, int height, BloomVideoFormat& format, std::string& error) {
+    int code = avformat_open_input(&format_, file, nullptr, nullptr);
     if (code < 0) return Fail(error, "cannot open: " + AvError(code));
     code = avformat_find_stream_info(format_, nullptr);
     if (code < 0) return Fail(error, "cannot read its streams: " + AvError(code));
@@ -57,8 +61,12 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     height_ = height > 0 ? height : params->height;
     if (width_ > kMaxVideoSide || height_ > kMaxVideoSide)
       return Fail(error, "asked output size is too large");
+    format.width = width_;
+    format.height = height_;
+    format.frameDuration = 1.0 / 30.0;
     AVRational rate = av_guess_frame_rate(format_, format_->streams[stream_], nullptr);
-    if (rate.num > 0 && rate.den > 0) frameDuration_ = av_q2d(av_inv_q(rate));
+    if (rate.num > 0 && rate.den > 0) format.frameDuration = av_q2d(av_inv_q(rate));
+    frameDuration_ = format.frameDuration;
     timeBase_ = av_q2d(format_->streams[stream_]->time_base);
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
@@ -66,17 +74,17 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     return true;
   }
 
-  bool ReadFrame(PixelSurface& out, double& seconds) override {
+  bool ReadFrame(std::uint8_t* firstRow, std::ptrdiff_t rowStride, double& seconds) {
     while (true) {
       int code = avcodec_receive_frame(codec_, frame_);
-      if (code == 0) return Convert(out, seconds);
+      if (code == 0) return Convert(firstRow, rowStride, seconds);
       if (code == AVERROR_EOF) return false;
       if (code != AVERROR(EAGAIN)) return false;
       if (!SendNextPacket()) return false;
     }
   }
 
-  bool Rewind() override {
+  bool Rewind() {
     if (av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(codec_);
     draining_ = false;
@@ -106,16 +114,13 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     }
   }
 
-  bool Convert(PixelSurface& out, double& seconds) {
+  bool Convert(std::uint8_t* firstRow, std::ptrdiff_t rowStride, double& seconds) {
     scaler_ = sws_getCachedContext(scaler_, frame_->width, frame_->height,
                                    static_cast<AVPixelFormat>(frame_->format), width_, height_,
                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return false;
-    if (out.width() != width_ || out.height() != height_) out = PixelSurface(width_, height_);
-    // Write the top row of the video into the last row of the surface: textures keep rows bottom-up.
-    auto* last = reinterpret_cast<std::uint8_t*>(out.row(height_ - 1).data());
-    std::uint8_t* planes[4] = {last, nullptr, nullptr, nullptr};
-    int strides[4] = {-4 * width_, 0, 0, 0};
+    std::uint8_t* planes[4] = {firstRow, nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(rowStride), 0, 0, 0};
     sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, planes, strides);
     std::int64_t pts = frame_->best_effort_timestamp;
     seconds = pts == AV_NOPTS_VALUE ? nextTime_ : pts * timeBase_;
@@ -129,20 +134,54 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   SwsContext* scaler_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
   int stream_ = -1;
+  double frameDuration_ = 1.0 / 30.0;
   double timeBase_ = 0;
   double nextTime_ = 0;
   bool draining_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& file, int width, int height,
-                                                 std::string& error) {
-  av_log_set_level(AV_LOG_QUIET);  // failures are reported by the caller, naming the file
-  auto decoder = std::make_unique<FfmpegVideoDecoder>();
-  if (!decoder->Init(file, width, height, error)) return nullptr;
-  return decoder;
+void CopyError(const std::string& reason, char* error, std::size_t errorSize) {
+  if (!error || errorSize == 0) return;
+  std::size_t n = reason.size() < errorSize - 1 ? reason.size() : errorSize - 1;
+  std::memcpy(error, reason.data(), n);
+  error[n] = '\0';
 }
 
-}  // namespace bloom
+// No exception may cross into the game: every entry catches its own.
+void* Open(const char* file, int width, int height, BloomVideoFormat* format, char* error,
+           std::size_t errorSize) {
+  try {
+    av_log_set_level(AV_LOG_QUIET);  // failures are reported by the game, naming the file
+    auto* decoder = new FfmpegDecoder;
+    std::string reason;
+    if (decoder->Init(file, width, height, *format, reason)) return decoder;
+    delete decoder;
+    CopyError(reason, error, errorSize);
+  } catch (const std::exception& e) {
+    CopyError(e.what(), error, errorSize);
+  }
+  return nullptr;
+}
+
+int ReadFrame(void* decoder, std::uint8_t* firstRow, std::ptrdiff_t rowStride, double* seconds) {
+  try {
+    return static_cast<FfmpegDecoder*>(decoder)->ReadFrame(firstRow, rowStride, *seconds) ? 1 : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+int Rewind(void* decoder) { return static_cast<FfmpegDecoder*>(decoder)->Rewind() ? 1 : 0; }
+
+void Close(void* decoder) { delete static_cast<FfmpegDecoder*>(decoder); }
+
+constexpr BloomVideoModule kModule{kBloomVideoModuleVersion, Open, ReadFrame, Rewind, Close};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const BloomVideoModule* bloom_video_module() {
+  return &kModule;
+}
