@@ -78,9 +78,12 @@ def curve_svg(reports, chapter_breaks=(20,)):
 
 
 def table_markdown(reports, sources):
-    """A row a level: idea, drops, 3-star routes found, shortest, random wins. sources: {level: LevelSource}."""
-    rows = ["| level | idea | drops | 3-star routes: grid, authored (variants at 3 stars) | shortest 3-star "
-            "| random wins |", "|---|---|---|---|---|---|"]
+    """A row a level: idea, drops, intent, 3-star routes found, shortest, random wins.
+
+    sources: {level: LevelSource}. The intent reads "shortest >= L, random <= R"; a level without one shows "-".
+    """
+    rows = ["| level | idea | drops | intent: shortest, random | 3-star routes: grid, authored (variants at 3 stars) "
+            "| shortest 3-star | random wins |", "|---|---|---|---|---|---|---|"]
     for level in sorted(reports):
         r, src = reports[level], sources[level]
         authored = r.get("authoredRoutes", [])
@@ -90,6 +93,7 @@ def table_markdown(reports, sources):
         if shares:
             routes += " (" + ", ".join(f"{s:.0%}" for s in shares) + ")"
         shortest = r["shortestThreeStar"]
-        rows.append(f"| {level} | {src.idea} | {sum(b.count for b in src.water)} | {routes} | "
+        intent = f"≥ {src.intent['shortest']:g}, ≤ {src.intent['random']:.0%}" if src.intent else "-"
+        rows.append(f"| {level} | {src.idea} | {sum(b.count for b in src.water)} | {intent} | {routes} | "
                     f"{shortest if shortest is not None else '-'} | {r['randomWinShare']:.0%} |")
     return "\n".join(rows) + "\n"

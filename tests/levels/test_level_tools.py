@@ -313,10 +313,12 @@ class SweepTest(unittest.TestCase):
         self.assertTrue(svg.startswith("<svg") and svg.rstrip().endswith("</svg>"))
         self.assertEqual(svg.count("<circle"), 2)  # level 2 found no 3-star stroke: an x, no point
         self.assertEqual(svg.count('fill="#8fb8e3"'), 3)
-        sources = {n: parse(GOOD + f"idea idea {n}\n", n) for n in reports}
+        sources = {n: parse(GOOD + f"idea idea {n}\n" + ("intent shortest 8 random 0.03\n" if n == 3 else ""), n)
+                   for n in reports}
         rows = sweep_curve.table_markdown(reports, sources).splitlines()
         self.assertEqual(len(rows), 5)
-        self.assertEqual(rows[3], "| 2 | idea 2 | 40 | 2, 1 of 1 (50%) | - | 5% |")
+        self.assertEqual(rows[3], "| 2 | idea 2 | 40 | - | 2, 1 of 1 (50%) | - | 5% |")
+        self.assertEqual(rows[4], "| 3 | idea 3 | 40 | ≥ 8, ≤ 3% | 3, 1 of 1 (50%) | 9.0 | 0% |")
 
     def test_every_candidate_stroke_stays_inside_the_view(self):
         for grid in sweep.GRIDS:
