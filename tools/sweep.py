@@ -146,10 +146,15 @@ def route_variants(routes, count, seed):
     return out
 
 
+# Frames into a level before its picture is taken: a level opens with a fade
+# from dark that is over by then.
+PICTURE_FRAME = 30
+
+
 def level_picture(level, args):
     with tempfile.TemporaryDirectory(prefix="bloom-sweep-") as tmp:
         shot = os.path.join(tmp, "level.png")
-        cmd = [args.bloom, "--headless", "--level", str(level), "--frames", "1", "--screenshot", shot,
+        cmd = [args.bloom, "--headless", "--level", str(level), "--frames", str(PICTURE_FRAME), "--screenshot", shot,
                "--data-dir", os.path.join(tmp, "data")]
         if args.content:
             cmd += ["--content", args.content]
