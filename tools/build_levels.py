@@ -288,6 +288,7 @@ class Cells:
         self.x0, self.y0 = VIEW[0], VIEW[1]
         self.w, self.h = int((VIEW[2] - VIEW[0]) / GRID), int((VIEW[3] - VIEW[1]) / GRID)
         region = Region(level.outlines, level.cavities)
+        curved = [spline_ground.outline(points) for points in level.shapes]
         hard = level.rocks + (wall_rings(level) if level.walls == "solid" else [])
         self.ground, self.hard = set(), set()
         for i in range(self.w):
@@ -295,7 +296,7 @@ class Cells:
                 p = self.centre((i, j))
                 if any(point_in_ring(p, r) for r in hard):
                     self.hard.add((i, j))
-                elif region.inside(p) or any(point_in_ring(p, r) for r in wall_rings(level)):
+                elif region.inside(p) or any(point_in_ring(p, r) for r in curved + wall_rings(level)):
                     self.ground.add((i, j))
 
     def centre(self, cell):

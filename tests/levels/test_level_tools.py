@@ -243,6 +243,9 @@ class LevelReportTest(unittest.TestCase):
 
     def test_soils_out_of_reach_or_beside_their_basin_are_warned_about(self):
         self.assertEqual(build_levels.soil_warnings(parse(GOOD, 7)), [])
+        # The basin made of curved ground: its slopes lead the water to the soil.
+        curved = with_line("ground poly -4.6,-8 4.6,-8 4.6,-5 -4.6,-5", "shape -4.6,-8* 4.6,-8* 4.6,-3* 0,-5 -4.6,-3*")
+        self.assertEqual(build_levels.soil_warnings(parse(curved, 7)), [])
         cases = [
             # A rock slab over the whole width between the water and the soil.
             (GOOD + "rock rect -4.5 -0.5 4.5 0.2\n", "out of the water's reach"),
