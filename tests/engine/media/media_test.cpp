@@ -55,12 +55,12 @@ TEST(VideoDecoderTest, DecodesEveryFrameOfTheClipAtTheAskedSize) {
 TEST(VideoModuleTest, LoadsFromTheFirstFolderThatHoldsItElseEveryVideoIsUnavailable) {
   const fs::path scratch = fs::temp_directory_path() / ("bloom_module_" + std::to_string(::getpid()));
   const fs::path empty = scratch / "empty", broken = scratch / "broken", built = BLOOM_MODULE_DIR;
-  const fs::path other = scratch / "other";  // a shared object, but not the video module
+  const fs::path other = scratch / "other";  // a shared object that links nothing, but not the video module
   fs::create_directories(empty);
   fs::create_directories(broken);
   fs::create_directories(other);
   std::ofstream(broken / "bloom-ffmpeg-video.so") << "not a shared object";
-  fs::copy_file(built / "bloom-sdl-mixer.so", other / "bloom-ffmpeg-video.so");
+  fs::copy_file(BLOOM_STRANGER_MODULE, other / "bloom-ffmpeg-video.so");
   struct Case {
     std::vector<fs::path> folders;
     bool available;
