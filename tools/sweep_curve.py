@@ -7,7 +7,7 @@ self-contained SVG so the docs show it without any plotting library.
 """
 
 WIDTH, HEIGHT = 960, 420
-LEFT, RIGHT, TOP, BOTTOM = 64, 64, 48, 56
+LEFT, RIGHT, TOP, BOTTOM = 72, 64, 48, 56
 
 
 def _scale_top(values, step):
@@ -22,8 +22,9 @@ def curve_svg(reports, chapter_breaks=(20,)):
         raise ValueError("no sweep reports to plot")
     shares = [reports[n]["randomWinShare"] * 100 for n in levels]
     shortest = [reports[n]["shortestThreeStar"] for n in levels]
-    share_top = _scale_top(shares, 5)
-    length_top = _scale_top(shortest, 2)
+    # Tops that are multiples of 4, so the quarter lines fall on whole numbers.
+    share_top = _scale_top(shares, 4)
+    length_top = _scale_top(shortest, 4)
     plot_w, plot_h = WIDTH - LEFT - RIGHT, HEIGHT - TOP - BOTTOM
     slot = plot_w / len(levels)
 
