@@ -66,6 +66,13 @@ std::shared_ptr<PointList> PointsOf(const std::vector<bloom::Vec2>& path, bloom:
 
 }  // namespace
 
+// A polygon's local box, and whether a box far from a probe decides its
+// tests (the polygon has points, all finite).
+struct ColliderPolygonCache::Footprint {
+  Box box;
+  bool boxDecides;
+};
+
 struct ColliderPolygonCache::Moved {
   bloom::Mat4 matrix;
   ring::FlatRing ring;
@@ -180,6 +187,7 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
     lastPrevious = previous;
   }
   polygonEntries_.clear();
+  footprints_.clear();
   listStale_ = true;
   if (entries_.empty()) return;
 
@@ -255,6 +263,11 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
   polygonEntries_.push_back(0);
   for (std::size_t i = 1; i < entries_.size(); ++i)
     if (!entries_[i]->held) polygonEntries_.push_back(i);
+  // Side by side, so that an overlap test reads them without visiting every entry.
+  for (const std::size_t i : polygonEntries_) {
+    const Entry& entry = *entries_[i];
+    footprints_.push_back({entry.bounds, !entry.points->empty() && entry.ring.finite()});
+  }
 }
 
 void ColliderPolygonCache::MakeList() {
@@ -281,6 +294,9 @@ ColliderPolygonCache::Probe::Probe(const Polygon2D& polygon, const bloom::Transf
     : matrix_(transform.localToWorldMatrix()),
       rings_(std::make_unique<Rings>(Rings{ring::FlatRing(polygon.points()), {}})) {
   for (const Polygon2D& hole : polygon.holes()) rings_->holes.emplace_back(hole.points());
+  const float* m = matrix_.m;
+  boxesDecide_ = rings_->outline.pointCount() > 0 && rings_->outline.finite() && std::isfinite(m[8]) &&
+                 std::isfinite(m[9]);
 }
 
 ColliderPolygonCache::Probe::~Probe() = default;
@@ -304,13 +320,11 @@ const ColliderPolygonCache::Moved& ColliderPolygonCache::MovedOutline(std::size_
 // Boxes further apart than the segment rule can reach mean no crossing, and
 // no vertex of one inside the other: the answers are false without moving.
 bool ColliderPolygonCache::FarFrom(const Probe& probe, std::size_t i) const {
-  const Entry& entry = *entries_[polygonEntries_[i]];
+  const Footprint& footprint = footprints_[i];
+  if (!probe.boxesDecide_ || !footprint.boxDecides) return false;
   const ring::FlatRing& outline = probe.rings_->outline;
-  if (entry.points->empty() || outline.pointCount() == 0 || !outline.finite() || !entry.ring.finite())
-    return false;
   const float* m = probe.matrix_.m;
-  if (!std::isfinite(m[8]) || !std::isfinite(m[9])) return false;
-  const Box& local = entry.bounds;
+  const Box& local = footprint.box;
   Box moved{1e300, 1e300, -1e300, -1e300};
   for (const double x : {local.minX, local.maxX}) {
     for (const double y : {local.minY, local.maxY}) {

@@ -49,6 +49,7 @@ class ColliderPolygonCache {
     struct Rings;
     bloom::Mat4 matrix_;
     std::unique_ptr<Rings> rings_;
+    bool boxesDecide_ = false;  // its outline and the move are finite
   };
 
   // For polygon i of the list last brought up to date (by Local or
@@ -79,6 +80,9 @@ class ColliderPolygonCache {
   bool listStale_ = false;
   // Entries of polygons_ in order: the first path, then the standalone ones.
   std::vector<std::size_t> polygonEntries_;
+  // Their local boxes side by side, for the overlap tests.
+  struct Footprint;
+  std::vector<Footprint> footprints_;
   std::size_t madePaths_ = 0;
   std::size_t testedPaths_ = 0;
 };
