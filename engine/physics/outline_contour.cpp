@@ -58,7 +58,7 @@ void SquareLongCorners(const OpaqueMask& mask, std::vector<HalfPoint>& points) {
   points = std::move(out);
 }
 
-void FinishContour(int anchorX, int anchorY, Contour& out) {
+void FinishContour(Contour& out) {
   auto& points = out.points;
   const auto lowest = std::min_element(points.begin(), points.end(), [](HalfPoint a, HalfPoint b) {
     return a.y != b.y ? a.y < b.y : a.x < b.x;
@@ -75,8 +75,6 @@ void FinishContour(int anchorX, int anchorY, Contour& out) {
   out.twiceArea = twiceArea;
   out.low = low;
   out.high = high;
-  out.anchorX = anchorX;
-  out.anchorY = anchorY;
 }
 
 }  // namespace
@@ -127,6 +125,7 @@ bool ContourTracer::TraceFromColumnCrack(int x, int y, Contour& out) {
 // apart, which makes opaque regions 4-connected and holes 8-connected.
 bool ContourTracer::Trace(int ox, int oy, int tx, int ty, Contour& out) {
   out.points.clear();
+  out.runStarts.clear();
   const int startOx = ox, startOy = oy, startTx = tx, startTy = ty;
   const std::size_t rowStride = mask_.width() + 1, columnStride = mask_.width();
   [[maybe_unused]] const std::size_t stepLimit = 4 * (rowStride + 1) * (mask_.height() + 2);
@@ -136,6 +135,7 @@ bool ContourTracer::Trace(int ox, int oy, int tx, int ty, Contour& out) {
     assert(steps < stepLimit && "an outline must close");
     if (oy == ty) {
       SetBit(rowCracks_, static_cast<std::size_t>(oy) * rowStride + std::max(ox, tx));
+      if (ox > tx) out.runStarts.push_back({ox, oy});
     } else {
       SetBit(columnCracks_, static_cast<std::size_t>(std::max(oy, ty)) * columnStride + ox);
     }
@@ -170,7 +170,7 @@ bool ContourTracer::Trace(int ox, int oy, int tx, int ty, Contour& out) {
   }
   if (lastDirection == firstDirection) out.points.erase(out.points.begin());
   SquareLongCorners(mask_, out.points);
-  FinishContour(startOx, startOy, out);
+  FinishContour(out);
   return true;
 }
 

@@ -1,15 +1,17 @@
 #include "engine/physics/outline_tracer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/physics/internal/outline_contour.h"
 #include "engine/physics/internal/outline_mask.h"
-#include "engine/physics/internal/outline_regions.h"
 #include "engine/physics/internal/outline_simplify.h"
 
 namespace bloom {
@@ -64,6 +66,19 @@ bool StartsBefore(const Contour& a, const Contour& b) {
   return p.y != q.y ? p.y < q.y : p.x < q.x;
 }
 
+// The first pixel of the opaque run that holds opaque pixel (x, y).
+int RunBegin(const outline::OpaqueMask& mask, int x, int y) {
+  const std::uint64_t* row = mask.Row(y);
+  int word = x >> 6;
+  const int bit = x & 63;
+  std::uint64_t clear = ~row[word] & (bit == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (bit + 1)) - 1);
+  while (clear == 0) {
+    if (--word < 0) return 0;
+    clear = ~row[word];
+  }
+  return word * 64 + (63 - std::countl_zero(clear)) + 1;
+}
+
 bool IsValid(const RgbaView& picture) {
   if (picture.width < 0 || picture.height < 0) return false;
   if (picture.width == 0 || picture.height == 0) return true;
@@ -108,49 +123,119 @@ std::vector<Vec2> EmptyPictureOutline(int widthPixels, float pixelsPerUnit) {
 struct OutlineTracer::State {
   struct Ring {
     Contour contour;
+    std::uint64_t serial = 0;  // unique to this ring; 0 marks a free slot
     bool dropped = false;
     bool simplified = false;
     std::vector<Vec2> path;  // simplified, in local units
+    // Holes: the ring on which the opaque run that ends at the hole's first
+    // pixel begins, where that run begins, and the outer ring of the
+    // hole's region.
+    int leftRing = -1;
+    std::uint64_t leftSerial = 0;
+    int runBegin = 0;
+    int outer = -1;
   };
 
   OutlineTraceSettings settings;
   bool traced = false;
   outline::OpaqueMask mask;
-  outline::RegionMap regions;
   std::optional<outline::ContourTracer> tracer;
   outline::OutlineSimplifier simplifier;
+  // Rings live in slots that keep their index until the ring is removed.
   std::vector<Ring> rings;
+  std::vector<int> freeSlots;
+  // Live slots by the rings' first points: the order of the paths.
+  std::vector<int> order;
+  // Per row, the runs that begin there as (x, slot of their ring), by x.
+  std::vector<std::vector<std::pair<int, int>>> runStartsOfRow;
+  std::uint64_t nextSerial = 1;
+  std::vector<std::vector<int>> holesOf;  // per slot, while ordering
   OutlinePaths paths;
 
   void TraceAll(const RgbaView& picture);
   void TraceChange(const RgbaView& picture, PixelRect changed);
-  std::vector<Box> MovedPoints(const std::vector<Ring>& removed, std::size_t firstNew) const;
-  Ring MakeRing(Contour&& contour) const;
-  void SimplifyAndOrder();
+  std::vector<Box> MovedPoints(const std::vector<Ring>& removed, const std::vector<int>& fresh) const;
+  int AddRing(Contour&& contour);
+  Ring RemoveRing(int slot);
+  void AddToOrder(std::vector<int> fresh);
+  void FindOuters(std::uint64_t firstFresh, const PixelRect& changed);
+  void SimplifyAndOrder(std::uint64_t firstFresh, const PixelRect& changed);
   std::vector<Vec2> ToLocal(const std::vector<HalfPoint>& points) const;
 };
 
-OutlineTracer::State::Ring OutlineTracer::State::MakeRing(Contour&& contour) const {
-  Ring ring;
+int OutlineTracer::State::AddRing(Contour&& contour) {
+  int slot;
+  if (freeSlots.empty()) {
+    slot = static_cast<int>(rings.size());
+    rings.emplace_back();
+  } else {
+    slot = freeSlots.back();
+    freeSlots.pop_back();
+  }
+  Ring& ring = rings[slot];
+  ring = Ring{};
+  ring.serial = nextSerial++;
   ring.dropped = contour.AreaPixels() < settings.minAreaPixels;
   ring.contour = std::move(contour);
+  for (const outline::RunStart& start : ring.contour.runStarts) {
+    auto& row = runStartsOfRow[start.y];
+    const auto at = std::lower_bound(row.begin(), row.end(), std::pair{start.x, -1});
+    row.insert(at, {start.x, slot});
+  }
+  return slot;
+}
+
+OutlineTracer::State::Ring OutlineTracer::State::RemoveRing(int slot) {
+  Ring ring = std::move(rings[slot]);
+  for (const outline::RunStart& start : ring.contour.runStarts) {
+    auto& row = runStartsOfRow[start.y];
+    const auto at = std::lower_bound(row.begin(), row.end(), std::pair{start.x, -1});
+    assert(at != row.end() && at->first == start.x && at->second == slot);
+    row.erase(at);
+  }
+  rings[slot] = Ring{};
+  freeSlots.push_back(slot);
   return ring;
+}
+
+void OutlineTracer::State::AddToOrder(std::vector<int> fresh) {
+  auto byStart = [this](int a, int b) { return StartsBefore(rings[a].contour, rings[b].contour); };
+  std::sort(fresh.begin(), fresh.end(), byStart);
+  const std::size_t kept = order.size();
+  order.insert(order.end(), fresh.begin(), fresh.end());
+  std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(), byStart);
 }
 
 void OutlineTracer::State::TraceAll(const RgbaView& picture) {
   mask.Reset(picture.width, picture.height);
   mask.Update(picture, settings.alphaThreshold, {0, 0, picture.width, picture.height});
-  regions.Build(mask);
   tracer.emplace(mask);
   rings.clear();
+  freeSlots.clear();
+  order.clear();
+  runStartsOfRow.assign(static_cast<std::size_t>(mask.height()), {});
+  const std::uint64_t firstFresh = nextSerial;
+  std::vector<int> fresh;
   Contour contour;
+  auto traceFrom = [&](int x, int y) {
+    if (tracer->TraceFromRowCrack(x, y, contour)) fresh.push_back(AddRing(std::move(contour)));
+  };
+  // Every outline crosses some row between two pixels that differ.
+  const int words = mask.wordsPerRow();
   for (int y = 0; y < mask.height(); ++y) {
-    for (const outline::Run& run : regions.RowRuns(y)) {
-      if (tracer->TraceFromRowCrack(run.begin, y, contour)) rings.push_back(MakeRing(std::move(contour)));
-      if (tracer->TraceFromRowCrack(run.end, y, contour)) rings.push_back(MakeRing(std::move(contour)));
+    const std::uint64_t* row = mask.Row(y);
+    std::uint64_t before = 0;
+    for (int word = 0; word < words; ++word) {
+      const std::uint64_t bits = row[word];
+      for (std::uint64_t edges = bits ^ ((bits << 1) | before); edges != 0; edges &= edges - 1)
+        traceFrom(word * 64 + std::countr_zero(edges), y);
+      before = bits >> 63;
     }
+    // Bits past the last pixel are clear, so only a full last word hides its end.
+    if (before) traceFrom(words * 64, y);
   }
-  SimplifyAndOrder();
+  AddToOrder(std::move(fresh));
+  SimplifyAndOrder(firstFresh, {0, 0, mask.width(), mask.height()});
 }
 
 // An outline is made only of the marching-squares cells it passes through, so
@@ -168,23 +253,23 @@ void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect change
   const int y1 = clip(static_cast<long long>(changed.y) + std::max(0, changed.height), mask.height());
   if (x0 >= x1 || y0 >= y1) return;
   mask.Update(picture, settings.alphaThreshold, {x0, y0, x1 - x0, y1 - y0});
-  regions.Build(mask);
 
   // Cells (cx, cy) for cx in [x0 - 1, x1 - 1], cy in [y0 - 1, y1 - 1], in half pixels.
   const Box cells{{2 * x0 - 1, 2 * y0 - 1}, {2 * x1 + 1, 2 * y1 + 1}};
   std::vector<Ring> removed;
-  std::erase_if(rings, [&](Ring& ring) {
-    if (!RunsThroughBox(ring.contour, cells)) return false;
-    removed.push_back(std::move(ring));
-    return true;
-  });
+  for (int slot = 0; slot < static_cast<int>(rings.size()); ++slot) {
+    if (rings[slot].serial != 0 && RunsThroughBox(rings[slot].contour, cells))
+      removed.push_back(RemoveRing(slot));
+  }
+  if (!removed.empty()) std::erase_if(order, [this](int slot) { return rings[slot].serial == 0; });
 
   // Only cracks of the cells below are asked about.
   tracer->ForgetTraced(x0 - 1, y0 - 1, x1, y1);
+  const std::uint64_t firstFresh = nextSerial;
+  std::vector<int> fresh;
   Contour contour;
-  const std::size_t firstNew = rings.size();
   auto add = [&](bool traced) {
-    if (traced) rings.push_back(MakeRing(std::move(contour)));
+    if (traced) fresh.push_back(AddRing(std::move(contour)));
   };
   for (int cy = y0 - 1; cy < y1; ++cy) {
     for (int cx = x0 - 1; cx < x1; ++cx) {
@@ -196,27 +281,28 @@ void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect change
   for (int cx = x0 - 1; cx < x1; ++cx)
     add(tracer->TraceFromRowCrack(cx + 1, y1, contour));  // top of the last row
 
-  const std::vector<Box> moved = MovedPoints(removed, firstNew);
+  const std::vector<Box> moved = MovedPoints(removed, fresh);
   const int reach = static_cast<int>(std::ceil(4 * settings.tolerancePixels)) + 2;
   for (Ring& ring : rings) {
-    if (!ring.simplified) continue;
+    if (ring.serial == 0 || !ring.simplified) continue;
     const Box own{ring.contour.low, ring.contour.high};
     ring.simplified =
         std::none_of(moved.begin(), moved.end(), [&](const Box& m) { return Overlap(own, m, reach); });
   }
-  SimplifyAndOrder();
+  AddToOrder(std::move(fresh));
+  SimplifyAndOrder(firstFresh, {x0, y0, x1 - x0, y1 - y0});
 }
 
 // Boxes around every outline point that is gone or new. A re-traced outline
 // that starts where a removed one started is mostly that outline again: only
 // the stretch between their common beginning and common end moved.
 std::vector<Box> OutlineTracer::State::MovedPoints(const std::vector<Ring>& removed,
-                                                   std::size_t firstNew) const {
+                                                   const std::vector<int>& fresh) const {
   std::vector<Box> moved;
   auto boxOf = [](const Contour& c) { return Box{c.low, c.high}; };
   std::vector<bool> matched(removed.size(), false);
-  for (std::size_t r = firstNew; r < rings.size(); ++r) {
-    const Ring& ring = rings[r];
+  for (const int slot : fresh) {
+    const Ring& ring = rings[slot];
     if (ring.dropped) continue;
     const auto& now = ring.contour.points;
     const auto before = std::find_if(removed.begin(), removed.end(), [&](const Ring& old) {
@@ -248,19 +334,53 @@ std::vector<Box> OutlineTracer::State::MovedPoints(const std::vector<Ring>& remo
   return moved;
 }
 
-void OutlineTracer::State::SimplifyAndOrder() {
+// A hole belongs to the region of the opaque pixel left of its first (lowest,
+// then leftmost) pixel. That pixel's run begins on the region's outer ring
+// or on another hole of the region, one that starts earlier; so, in start
+// order, each hole takes the outer ring found there or that hole's. The
+// answer of a kept hole stays while the ring it was read from stays and the
+// pixels of that run and the one before it did not change.
+void OutlineTracer::State::FindOuters(std::uint64_t firstFresh, const PixelRect& changed) {
+  for (const int slot : order) {
+    Ring& ring = rings[slot];
+    if (!ring.contour.IsHole()) continue;
+    const int x = ring.contour.points[0].x / 2 - 1, y = ring.contour.points[0].y / 2;
+    const bool rowChanged = changed.y <= y && y < changed.y + changed.height &&
+                            ring.runBegin - 1 < changed.x + changed.width && changed.x <= x;
+    const bool known = ring.serial < firstFresh && ring.leftRing >= 0 &&
+                       rings[ring.leftRing].serial == ring.leftSerial && !rowChanged;
+    if (!known) {
+      ring.runBegin = RunBegin(mask, x, y);
+      const auto& row = runStartsOfRow[y];
+      const auto at = std::lower_bound(row.begin(), row.end(), std::pair{ring.runBegin, -1});
+      assert(at != row.end() && at->first == ring.runBegin && "every run begins on some ring");
+      ring.leftRing = at != row.end() && at->first == ring.runBegin ? at->second : -1;
+      ring.leftSerial = ring.leftRing >= 0 ? rings[ring.leftRing].serial : 0;
+    }
+    if (ring.leftRing < 0) {
+      ring.outer = -1;
+      continue;
+    }
+    const Ring& left = rings[ring.leftRing];
+    ring.outer = left.contour.IsHole() ? left.outer : ring.leftRing;
+  }
+}
+
+void OutlineTracer::State::SimplifyAndOrder(std::uint64_t firstFresh, const PixelRect& changed) {
   // A simplification reads only the outline points within its tolerance of
   // the outline, so only outlines near one to simplify are looked at.
   std::vector<Box> toSimplify;
   for (const Ring& ring : rings)
-    if (!ring.dropped && !ring.simplified) toSimplify.push_back({ring.contour.low, ring.contour.high});
+    if (ring.serial != 0 && !ring.dropped && !ring.simplified)
+      toSimplify.push_back({ring.contour.low, ring.contour.high});
   const int reach = static_cast<int>(std::ceil(4 * settings.tolerancePixels)) + 2;
   std::vector<const Contour*> kept;
   std::vector<int> keptIndex(rings.size(), -1);
   for (std::size_t i = 0; i < rings.size() && !toSimplify.empty(); ++i) {
     const Box own{rings[i].contour.low, rings[i].contour.high};
-    if (rings[i].dropped || std::none_of(toSimplify.begin(), toSimplify.end(),
-                                         [&](const Box& b) { return Overlap(own, b, reach); })) {
+    if (rings[i].serial == 0 || rings[i].dropped ||
+        std::none_of(toSimplify.begin(), toSimplify.end(),
+                     [&](const Box& b) { return Overlap(own, b, reach); })) {
       continue;
     }
     keptIndex[i] = static_cast<int>(kept.size());
@@ -268,36 +388,32 @@ void OutlineTracer::State::SimplifyAndOrder() {
   }
   if (!kept.empty()) simplifier.Prepare(kept, mask.width(), mask.height());
   for (std::size_t i = 0; i < rings.size(); ++i) {
-    if (rings[i].dropped || rings[i].simplified) continue;
+    if (rings[i].serial == 0 || rings[i].dropped || rings[i].simplified) continue;
     rings[i].path = ToLocal(simplifier.Simplify(keptIndex[i], 2.0 * settings.tolerancePixels));
     rings[i].simplified = true;
   }
 
-  std::unordered_map<int, int> outerOfRegion;
-  std::vector<int> outers;
-  for (std::size_t i = 0; i < rings.size(); ++i) {
-    const Contour& c = rings[i].contour;
-    if (rings[i].dropped || c.IsHole()) continue;
-    outerOfRegion[regions.RegionOf(c.anchorX, c.anchorY)] = static_cast<int>(i);
-    outers.push_back(static_cast<int>(i));
+  FindOuters(firstFresh, changed);
+  holesOf.resize(rings.size());
+  for (const int slot : order) {
+    const Ring& ring = rings[slot];
+    if (!ring.dropped && ring.contour.IsHole() && ring.outer >= 0) holesOf[ring.outer].push_back(slot);
   }
-  std::vector<std::vector<int>> holesOf(rings.size());
-  for (std::size_t i = 0; i < rings.size(); ++i) {
-    const Contour& c = rings[i].contour;
-    if (rings[i].dropped || !c.IsHole()) continue;
-    const auto outer = outerOfRegion.find(regions.RegionOf(c.anchorX, c.anchorY));
-    if (outer != outerOfRegion.end()) holesOf[outer->second].push_back(static_cast<int>(i));
+  // The paths' vectors are reused: most keep their size from one trace to the next.
+  std::size_t count = 0;
+  auto emit = [&](const std::vector<Vec2>& path) {
+    if (count == paths.size()) paths.emplace_back();
+    paths[count++].assign(path.begin(), path.end());
+  };
+  for (const int slot : order) {
+    const Ring& ring = rings[slot];
+    if (ring.dropped || ring.contour.IsHole()) continue;
+    emit(ring.path);
+    for (const int hole : holesOf[slot]) emit(rings[hole].path);
   }
-  auto byStart = [this](int a, int b) { return StartsBefore(rings[a].contour, rings[b].contour); };
-  std::sort(outers.begin(), outers.end(), byStart);
-
-  paths.clear();
-  for (int outer : outers) {
-    paths.push_back(rings[outer].path);
-    std::sort(holesOf[outer].begin(), holesOf[outer].end(), byStart);
-    for (int hole : holesOf[outer]) paths.push_back(rings[hole].path);
-  }
-  if (paths.empty()) paths.push_back(EmptyPictureOutline(mask.width(), settings.pixelsPerUnit));
+  for (const int slot : order) holesOf[slot].clear();
+  if (count == 0) emit(EmptyPictureOutline(mask.width(), settings.pixelsPerUnit));
+  paths.resize(count);
 }
 
 std::vector<Vec2> OutlineTracer::State::ToLocal(const std::vector<HalfPoint>& path) const {

@@ -166,10 +166,11 @@ Destruction2D::Overlap Destruction2D::TestOverlap(const Polygon2D& polygon, bool
   if (GetColliderType(gameObject()) == Polygon2D::ColliderType::Polygon) {
     // The collider's outlines are kept between cuts, in world space as well.
     const auto& collider = *gameObject().GetComponent<bloom::PolygonCollider2D>();
-    const std::size_t count = colliderPolygons_->Local(collider).size();
+    const std::size_t count = colliderPolygons_->PolygonCount(collider);
+    const ColliderPolygonCache::Probe probe(polygon, transform());
     for (std::size_t i = 0; i < count; ++i) {
-      touched = touched || colliderPolygons_->CollidesInWorld(polygon, i, transform());
-      covered = covered && withCoverTest && colliderPolygons_->HoldsInWorld(polygon, i, transform());
+      touched = touched || colliderPolygons_->CollidesInWorld(probe, i);
+      covered = covered && withCoverTest && colliderPolygons_->HoldsInWorld(probe, i);
     }
     if (count == 0) return BoundOverlap(polygon);
   } else {

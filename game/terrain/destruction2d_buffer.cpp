@@ -50,6 +50,10 @@ void Destruction2DBuffer::Set(Destruction2D& d) {
   if (!camera) return;
   camera->SetEnabled(true);
   camera->targetTexture = d.renderTexture;
+  // A sprite's pass clears the target itself, and only when it redraws the
+  // whole picture there: a pass that draws over the output never reads it.
+  camera->clearFlags = d.textureType == Destruction2D::TextureType::Sprite ? bloom::CameraClear::Nothing
+                                                                           : bloom::CameraClear::SolidColor;
   const bloom::Sprite& source = *d.originalSprite;
   camera->orthographicSize = static_cast<float>(source.texture()->height()) / (2 * source.pixelsPerUnit()) *
                              d.transform().localScale().x;
@@ -57,6 +61,7 @@ void Destruction2DBuffer::Set(Destruction2D& d) {
 
 void Destruction2DBuffer::BindOwn(Destruction2D& d) {
   destructible = &d;
+  if (bloom::Camera* camera = renderCamera.get()) camera->clearFlags = bloom::CameraClear::SolidColor;
   retires = false;
   if (spriteBufferObject) spriteBufferObject->destructible = &d;
   if (meshBufferObject) meshBufferObject->destructible = &d;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -99,9 +100,10 @@ bloom::PolygonCollider2D& Destruction2D::ReplaceCollider(bloom::PolygonCollider2
   auto fresh = std::make_unique<bloom::PolygonCollider2D>();
   // Paths set before the collider joins the object keep the engine from
   // tracing it again; they are the paths its full trace gives.
-  if (const auto paths = passHistory_->TraceOutput(*this)) {
+  if (auto paths = passHistory_->TraceOutput(*this)) {
     fresh->SetPathCount(static_cast<int>(paths->size()));
-    for (std::size_t i = 0; i < paths->size(); ++i) fresh->SetPath(static_cast<int>(i), (*paths)[i]);
+    for (std::size_t i = 0; i < paths->size(); ++i)
+      fresh->SetPath(static_cast<int>(i), std::move((*paths)[i]));
   }
   auto& collider = static_cast<bloom::PolygonCollider2D&>(*gameObject().AttachComponent(std::move(fresh)));
   // The surface settings of the content's collider stay; the shape is new.

@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/raster_surface.h"
 #include "engine/render/render_context.h"
 #include "engine/render/texture.h"
 #include "game/terrain/destruction2d.h"
@@ -142,7 +143,15 @@ void SpriteBuffer::Redraw(Destruction2D& d) {
   d.modifiersAdded = false;
 }
 
+void SpriteBuffer::ClearTarget() const {
+  const bloom::Camera* camera = renderCamera.get();
+  bloom::RenderContext* context = bloom::RenderContext::Current();
+  if (camera && context && camera->clearFlags == bloom::CameraClear::Nothing)
+    context->target().Clear(bloom::ToRgba8(camera->backgroundColor));
+}
+
 void SpriteBuffer::Initialize(Destruction2D& d) {
+  ClearTarget();
   if (drawsPicture_) DrawSelf();
   DrawModifiers(d);
   PrepareEdgeShade(d);
@@ -158,6 +167,7 @@ void SpriteBuffer::Initialize(Destruction2D& d) {
 }
 
 void SpriteBuffer::FullRedraw(Destruction2D& d) {
+  ClearTarget();
   if (drawsPicture_) DrawSelf();
   DrawModifiers(d);
   PrepareEdgeShade(d);

@@ -1,6 +1,7 @@
 #pragma once
 // The buffer kind of Sprite objects. Its pass runs right after the buffer
-// camera has rendered into the object's render texture: the untouched
+// camera has rendered into the object's render texture, which the camera
+// leaves uncleared for a sprite: the full redraw clears it, then draws the untouched
 // picture, every modifier, every erase mesh so far (the new requests
 // triangulated first, each after its edge-shade band when the shade is on),
 // read back into a new sprite; then the collider is traced anew. Each erase
@@ -35,6 +36,9 @@ class SpriteBuffer : public BufferBase {
   bool drawsPicture_ = true;
 
   void Redraw(Destruction2D& destructible);
+  // Clears the target as the camera would have, when the camera left that
+  // to the pass (a pass drawing over the output never reads the target).
+  void ClearTarget() const;
   void Initialize(Destruction2D& destructible);
   void FullRedraw(Destruction2D& destructible);
   void DrawOverOutput(Destruction2D& destructible);

@@ -17,6 +17,13 @@ struct HalfPoint {
   constexpr bool operator==(const HalfPoint&) const = default;
 };
 
+// Row crack (x, y), between pixels (x - 1, y) and (x, y), with the opaque
+// pixel on its right: where a run of opaque pixels begins.
+struct RunStart {
+  int x = 0;
+  int y = 0;
+};
+
 // A closed outline, opaque pixels on its left: outer outlines run
 // counter-clockwise, holes clockwise. Collinear points are merged away and the
 // first point is the lowest, then leftmost one.
@@ -25,8 +32,8 @@ struct Contour {
   // Twice the signed area, in half pixels squared (8 per pixel squared).
   std::int64_t twiceArea = 0;
   HalfPoint low, high;  // bounding box
-  // An opaque pixel beside the outline: its region is the outline's region.
-  int anchorX = 0, anchorY = 0;
+  // Every opaque run that begins on this outline, in the order walked.
+  std::vector<RunStart> runStarts;
 
   bool IsHole() const { return twiceArea < 0; }
   double AreaPixels() const { return static_cast<double>(twiceArea < 0 ? -twiceArea : twiceArea) / 8.0; }

@@ -1,6 +1,7 @@
 #include "game/terrain/geometry/collider_polygon_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -38,6 +39,11 @@ bool SomePointOutside(const PointList& points, const Box& b) {
   return false;
 }
 
+// Old paths looked at for each new one before looking among all of them.
+constexpr std::size_t kLookAhead = 4;
+// Paths ahead of the one compared whose points are fetched.
+constexpr std::size_t kFetchAhead = 8;
+
 // Holes whose bounds lie further apart than this are not tested for crossing.
 constexpr double kBoundsMargin = 1e-6;
 
@@ -59,6 +65,13 @@ std::shared_ptr<PointList> PointsOf(const std::vector<bloom::Vec2>& path, bloom:
 }
 
 }  // namespace
+
+// A polygon's local box, and whether a box far from a probe decides its
+// tests (the polygon has points, all finite).
+struct ColliderPolygonCache::Footprint {
+  Box box;
+  bool boxDecides;
+};
 
 struct ColliderPolygonCache::Moved {
   bloom::Mat4 matrix;
@@ -82,11 +95,14 @@ ColliderPolygonCache::ColliderPolygonCache() = default;
 ColliderPolygonCache::~ColliderPolygonCache() = default;
 
 const PolygonList& ColliderPolygonCache::Local(const bloom::PolygonCollider2D& collider) {
-  const auto& paths = collider.paths();
-  bool same = collider.offset() == offset_ && paths.size() == entries_.size();
-  for (std::size_t i = 0; same && i < paths.size(); ++i) same = paths[i] == entries_[i]->path;
-  if (!same) Rebuild(collider);
+  Refresh(collider);
+  if (listStale_) MakeList();
   return polygons_;
+}
+
+std::size_t ColliderPolygonCache::PolygonCount(const bloom::PolygonCollider2D& collider) {
+  Refresh(collider);
+  return polygonEntries_.size();
 }
 
 // Whether a path is a hole of the first path depends only on the first
@@ -96,58 +112,83 @@ const PolygonList& ColliderPolygonCache::Local(const bloom::PolygonCollider2D& c
 // stretch's box (the quadrant counts of the stretch telescope to those of
 // its two ends, which stayed); so the answer is kept for an unchanged path
 // clear of every stretch and path that changed.
-void ColliderPolygonCache::Rebuild(const bloom::PolygonCollider2D& collider) {
+void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
   const auto& paths = collider.paths();
   const bloom::Vec2 offset = collider.offset();
   std::vector<std::unique_ptr<Entry>> old = std::move(entries_);
   if (offset != offset_) old.clear();
   offset_ = offset;
 
-  // Paths mostly come in the old order: the old path after the last one
-  // kept is tried first, the others by their size and first point.
-  auto keyOf = [](const std::vector<bloom::Vec2>& path) {
-    std::uint64_t x, y;
-    std::memcpy(&x, &path[0].x, sizeof(float));
-    std::memcpy(&y, &path[0].y, sizeof(float));
-    return (x << 32 | y) ^ (static_cast<std::uint64_t>(path.size()) * 0x9E3779B97F4A7C15ull);
-  };
-  std::unordered_multimap<std::uint64_t, std::size_t> byStart;
-  auto take = [&](std::size_t i, const std::vector<bloom::Vec2>& path) -> std::unique_ptr<Entry> {
-    if (i >= old.size() || !old[i] || old[i]->path != path) return nullptr;
-    std::unique_ptr<Entry> entry = std::move(old[i]);
-    entry->previous = i;
-    return entry;
-  };
+  // A re-trace replaces, adds or removes a few paths and keeps the others in
+  // their order: each path is looked for among the next few old ones, and
+  // only paths not found there among all the old ones left.
+  entries_.clear();
+  entries_.resize(paths.size());
+  std::vector<std::size_t> unmatched;
+  std::size_t next = 0;
+  bool same = paths.size() == old.size();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    // The points of both lists lie scattered in memory that a pass has
+    // usually pushed out of the caches: they are fetched a few paths ahead.
+    if (i + kFetchAhead < paths.size()) __builtin_prefetch(paths[i + kFetchAhead].data());
+    if (next + 2 * kFetchAhead < old.size()) __builtin_prefetch(old[next + 2 * kFetchAhead].get());
+    if (next + kFetchAhead < old.size() && old[next + kFetchAhead])
+      __builtin_prefetch(old[next + kFetchAhead]->path.data());
+    const std::size_t end = std::min(old.size(), next + kLookAhead);
+    for (std::size_t k = next; k < end; ++k) {
+      if (old[k] && old[k]->path == paths[i]) {
+        entries_[i] = std::move(old[k]);
+        entries_[i]->previous = k;
+        next = k + 1;
+        break;
+      }
+    }
+    if (!entries_[i]) unmatched.push_back(i);
+    same = same && entries_[i] && entries_[i]->previous == i;
+  }
+  if (same) return;
+
+  if (!unmatched.empty()) {
+    auto keyOf = [](const std::vector<bloom::Vec2>& path) {
+      std::uint32_t x = 0, y = 0;
+      std::memcpy(&x, &path[0].x, sizeof x);
+      std::memcpy(&y, &path[0].y, sizeof y);
+      return (std::uint64_t{x} << 32 | y) ^ (static_cast<std::uint64_t>(path.size()) * 0x9E3779B97F4A7C15ull);
+    };
+    std::unordered_multimap<std::uint64_t, std::size_t> byStart;
+    for (std::size_t k = 0; k < old.size(); ++k)
+      if (old[k] && !old[k]->path.empty()) byStart.insert({keyOf(old[k]->path), k});
+    for (const std::size_t i : unmatched) {
+      if (paths[i].empty()) continue;
+      const auto [first, last] = byStart.equal_range(keyOf(paths[i]));
+      for (auto it = first; !entries_[i] && it != last; ++it) {
+        if (old[it->second] && old[it->second]->path == paths[i]) {
+          entries_[i] = std::move(old[it->second]);
+          entries_[i]->previous = it->second;
+        }
+      }
+    }
+  }
+  madePaths_ = 0;
+  for (const std::size_t i : unmatched) {
+    if (entries_[i]) continue;
+    entries_[i] = std::make_unique<Entry>(paths[i], offset);
+    entries_[i]->previous = old.size();
+    ++madePaths_;
+  }
+  // Kept paths in another order meet other holes first.
   std::vector<Box> changed;
   bool testAll = false;
   std::size_t lastPrevious = 0;
-  madePaths_ = 0;
-  entries_.clear();
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const auto& path = paths[i];
-    std::unique_ptr<Entry> entry;
-    if (!path.empty()) {
-      entry = take(i == 0 ? 0 : lastPrevious + 1, path);
-      if (!entry && byStart.empty()) {
-        for (std::size_t k = 0; k < old.size(); ++k)
-          if (old[k] && !old[k]->path.empty()) byStart.insert({keyOf(old[k]->path), k});
-      }
-      const auto [first, last] = byStart.equal_range(keyOf(path));
-      for (auto it = first; !entry && it != last; ++it) entry = take(it->second, path);
-    }
-    if (entry) {
-      // Kept paths in another order meet other holes first.
-      testAll = testAll || (i > 0 && entry->previous < lastPrevious) || (i == 0) != (entry->previous == 0);
-      lastPrevious = entry->previous;
-    } else {
-      entry = std::make_unique<Entry>(path, offset);
-      entry->previous = old.size();
-      ++madePaths_;
-    }
-    entries_.push_back(std::move(entry));
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::size_t previous = entries_[i]->previous;
+    if (previous == old.size()) continue;
+    testAll = testAll || (i > 0 && previous < lastPrevious) || (i == 0) != (previous == 0);
+    lastPrevious = previous;
   }
-  polygons_.clear();
   polygonEntries_.clear();
+  footprints_.clear();
+  listStale_ = true;
   if (entries_.empty()) return;
 
   const Entry& outline = *entries_[0];
@@ -219,41 +260,102 @@ void ColliderPolygonCache::Rebuild(const bloom::PolygonCollider2D& collider) {
     if (entry.held) holes.push_back(i);
   }
 
-  Polygon2D first(outline.points);
-  polygons_.push_back(first);
   polygonEntries_.push_back(0);
+  for (std::size_t i = 1; i < entries_.size(); ++i)
+    if (!entries_[i]->held) polygonEntries_.push_back(i);
+  // Side by side, so that an overlap test reads them without visiting every entry.
+  for (const std::size_t i : polygonEntries_) {
+    const Entry& entry = *entries_[i];
+    footprints_.push_back({entry.bounds, !entry.points->empty() && entry.ring.finite()});
+  }
+}
+
+void ColliderPolygonCache::MakeList() {
+  polygons_.clear();
+  listStale_ = false;
+  if (entries_.empty()) return;
+  Polygon2D first(entries_[0]->points);
+  polygons_.push_back(first);
   for (std::size_t i = 1; i < entries_.size(); ++i) {
     if (entries_[i]->held) {
       first.AddHole(Polygon2D(entries_[i]->points));
     } else {
       polygons_.emplace_back(entries_[i]->points);
-      polygonEntries_.push_back(i);
     }
   }
 }
 
+struct ColliderPolygonCache::Probe::Rings {
+  ring::FlatRing outline;
+  std::vector<ring::FlatRing> holes;
+};
+
+ColliderPolygonCache::Probe::Probe(const Polygon2D& polygon, const bloom::Transform& transform)
+    : matrix_(transform.localToWorldMatrix()),
+      rings_(std::make_unique<Rings>(Rings{ring::FlatRing(polygon.points()), {}})) {
+  for (const Polygon2D& hole : polygon.holes()) rings_->holes.emplace_back(hole.points());
+  const float* m = matrix_.m;
+  boxesDecide_ = rings_->outline.pointCount() > 0 && rings_->outline.finite() && std::isfinite(m[8]) &&
+                 std::isfinite(m[9]);
+}
+
+ColliderPolygonCache::Probe::~Probe() = default;
+
 const ColliderPolygonCache::Moved& ColliderPolygonCache::MovedOutline(std::size_t i,
-                                                                      const bloom::Transform& transform) {
+                                                                      const bloom::Mat4& matrix) {
   Entry& entry = *entries_[polygonEntries_[i]];
-  const bloom::Mat4 matrix = transform.localToWorldMatrix();
   if (!entry.moved || std::memcmp(entry.moved->matrix.m, matrix.m, sizeof matrix.m) != 0) {
-    const Polygon2D world = Polygon2D(entry.points).ToWorldSpace(transform);
-    entry.moved.emplace(Moved{matrix, ring::FlatRing(world.points())});
+    PointList world = MakePoints(entry.points->size());
+    for (std::size_t k = 0; k < world.size(); ++k) {
+      const bloom::Vec3 q = matrix.MultiplyPoint(bloom::Vec3((*entry.points)[k]->ToVec2(), 0));
+      world[k]->Set(q.x, q.y);
+    }
+    entry.moved.emplace(Moved{matrix, ring::FlatRing(world)});
   }
   return *entry.moved;
 }
 
-bool ColliderPolygonCache::CollidesInWorld(const Polygon2D& polygon, std::size_t i,
-                                           const bloom::Transform& transform) {
-  return ring::RingsCollide(ring::FlatRing(polygon.points()), MovedOutline(i, transform).ring);
+// Polygon i moved to world space lies inside its local box moved exactly,
+// widened by far more than the rounding of moving its points in 32 bits.
+// Boxes further apart than the segment rule can reach mean no crossing, and
+// no vertex of one inside the other: the answers are false without moving.
+bool ColliderPolygonCache::FarFrom(const Probe& probe, std::size_t i) const {
+  const Footprint& footprint = footprints_[i];
+  if (!probe.boxesDecide_ || !footprint.boxDecides) return false;
+  const ring::FlatRing& outline = probe.rings_->outline;
+  const float* m = probe.matrix_.m;
+  const Box& local = footprint.box;
+  Box moved{1e300, 1e300, -1e300, -1e300};
+  for (const double x : {local.minX, local.maxX}) {
+    for (const double y : {local.minY, local.maxY}) {
+      Extend(moved, Vector2D(double{m[0]} * x + double{m[4]} * y + double{m[12]},
+                             double{m[1]} * x + double{m[5]} * y + double{m[13]}));
+    }
+  }
+  const double ax = std::max(std::fabs(local.minX), std::fabs(local.maxX));
+  const double ay = std::max(std::fabs(local.minY), std::fabs(local.maxY));
+  const double reach = std::max(std::fabs(m[0]) * ax + std::fabs(m[4]) * ay + std::fabs(m[12]),
+                                std::fabs(m[1]) * ax + std::fabs(m[5]) * ay + std::fabs(m[13]));
+  if (!(reach < 1e30)) return false;
+  const double pad = 1e-5 * reach;
+  moved = {moved.minX - pad, moved.minY - pad, moved.maxX + pad, moved.maxY + pad};
+  const double largest = std::max({outline.maxAbs(), std::fabs(moved.minX), std::fabs(moved.maxX),
+                                   std::fabs(moved.minY), std::fabs(moved.maxY)});
+  const double gap = ring::SeparationMargin(largest);
+  return gap < 1e300 && Apart(outline.box, moved, gap);
 }
 
-bool ColliderPolygonCache::HoldsInWorld(const Polygon2D& polygon, std::size_t i,
-                                        const bloom::Transform& transform) {
-  const ring::FlatRing& inner = MovedOutline(i, transform).ring;
-  for (const Polygon2D& hole : polygon.holes())
-    if (ring::RingsIntersect(inner, ring::FlatRing(hole.points()))) return false;
-  return ring::RingInRing(ring::FlatRing(polygon.points()), inner);
+bool ColliderPolygonCache::CollidesInWorld(const Probe& probe, std::size_t i) {
+  if (FarFrom(probe, i)) return false;
+  return ring::RingsCollide(probe.rings_->outline, MovedOutline(i, probe.matrix_).ring);
+}
+
+bool ColliderPolygonCache::HoldsInWorld(const Probe& probe, std::size_t i) {
+  if (FarFrom(probe, i)) return false;
+  const ring::FlatRing& inner = MovedOutline(i, probe.matrix_).ring;
+  for (const ring::FlatRing& hole : probe.rings_->holes)
+    if (ring::RingsIntersect(inner, hole)) return false;
+  return ring::RingInRing(probe.rings_->outline, inner);
 }
 
 }  // namespace game

@@ -443,6 +443,74 @@ TEST(OutlineTracer, RetraceOfChangeEqualsFullTrace) {
   EXPECT_EQ(empty[0], EmptyPictureOutline(256, 50));
 }
 
+// A hole that is not traced again can still change hands: closing a C-shaped
+// hole makes the square inside it an island, whose hole then follows the
+// island's path; opening it gives the hole back to the ground, and cuts to
+// its left or across the ground hand it on again.
+TEST(OutlineTracer, RetraceGivesKeptHolesTheirNewOuterPath) {
+  struct Step {
+    const char* what;
+    std::function<PixelRect(Picture&)> change;
+  };
+  const std::vector<Step> steps = {
+      {"close the C around the square",
+       [](Picture& p) {
+         p.Fill(40, 30, 44, 34, 0);
+         return PixelRect{40, 30, 4, 4};
+       }},
+      {"open it again",
+       [](Picture& p) {
+         p.Fill(40, 30, 44, 34);
+         return PixelRect{40, 30, 4, 4};
+       }},
+      {"cut the run left of the square's hole",
+       [](Picture& p) {
+         p.Fill(16, 28, 18, 30, 0);
+         return PixelRect{16, 28, 2, 2};
+       }},
+      {"split the ground in two left of the holes",
+       [](Picture& p) {
+         p.Fill(4, 0, 6, 64, 0);
+         return PixelRect{4, 0, 2, 64};
+       }},
+  };
+  Picture picture(64, 64);
+  picture.Fill(0, 0, 64, 64);
+  // A C-shaped hole, open to the right where a bridge holds the square inside
+  // it to the ground; the square has a hole of its own.
+  picture.Fill(10, 10, 44, 54, 0);
+  picture.Fill(14, 14, 40, 50);
+  picture.Fill(40, 30, 44, 34);
+  picture.Fill(24, 28, 30, 36, 0);
+  picture.Fill(2, 30, 4, 32, 0);  // a hole left of everything
+  OutlineTracer tracer;
+  tracer.Trace(picture.view(), PixelSettings());
+  for (const Step& step : steps) {
+    const PixelRect changed = step.change(picture);
+    ASSERT_EQ(tracer.Retrace(picture.view(), changed), TraceOutlines(picture.view(), PixelSettings()))
+        << step.what;
+  }
+}
+
+// Rings inside rings, changed a little at a time by painting and erasing.
+TEST(OutlineTracer, RetraceOfNestedRingsEqualsFullTrace) {
+  std::mt19937 random(23);
+  for (int round = 0; round < 6; ++round) {
+    Picture picture(72, 64);
+    for (int ring = 0; ring < 6; ++ring) picture.Disc(36, 32, 30.0f - 5 * ring, ring % 2 ? 0 : 255);
+    OutlineTraceSettings settings = PixelSettings();
+    settings.minAreaPixels = round % 2 ? 1.0f : 0.0f;
+    OutlineTracer tracer;
+    tracer.Trace(picture.view(), settings);
+    std::uniform_real_distribution<float> along(0, 72), r(0.5f, 4);
+    for (int change = 0; change < 60; ++change) {
+      const PixelRect changed = picture.Disc(along(random), along(random), r(random), change % 2 ? 255 : 0);
+      ASSERT_EQ(tracer.Retrace(picture.view(), changed), TraceOutlines(picture.view(), settings))
+          << "round " << round << ", change " << change;
+    }
+  }
+}
+
 TEST(OutlineTracer, RetraceOutsideItsUseIsLoggedAndRecovers) {
   Picture small(16, 16), large(32, 32);
   small.Fill(2, 2, 8, 8);

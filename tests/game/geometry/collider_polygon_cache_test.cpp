@@ -119,11 +119,11 @@ TEST_F(ColliderPolygonCacheTest, KeptPolygonsEqualFreshOnesAcrossTracedCuts) {
     const float cx = along(random) / 50 - 2.56f + 3, cy = depth(random) / 50 - 2.56f - 1;
     for (int k = 0; k < 12; ++k)
       probe.AddPoint(Vec2(cx + 0.3f * std::cos(k * 0.5236f), cy + 0.3f * std::sin(k * 0.5236f)));
+    const ColliderPolygonCache::Probe prepared(probe, object_->transform());
     for (std::size_t i = 0; i < fresh.size(); ++i) {
       const Polygon2D world = fresh[i].ToWorldSpace(object_->transform());
-      EXPECT_EQ(cache_.CollidesInWorld(probe, i, object_->transform()),
-                Math2D::PolyCollidePoly(probe, world));
-      EXPECT_EQ(cache_.HoldsInWorld(probe, i, object_->transform()), probe.PolyInPoly(world));
+      EXPECT_EQ(cache_.CollidesInWorld(prepared, i), Math2D::PolyCollidePoly(probe, world));
+      EXPECT_EQ(cache_.HoldsInWorld(prepared, i), probe.PolyInPoly(world));
     }
   }
   EXPECT_GT(paths, 0u);
@@ -150,6 +150,95 @@ TEST_F(ColliderPolygonCacheTest, UnchangedPathsFollowChangesNearThem) {
   }
   collider_->SetOffset({0.5f, -2});
   ExpectSameList(cache_.Local(*collider_), Fresh(), "with an offset");
+}
+
+// Paths that stay are found again wherever they went, whether many paths
+// before them went, came or swapped places: only new paths are made, and
+// the list and its size are those made afresh.
+TEST_F(ColliderPolygonCacheTest, PathsThatStayAreFoundWhereverTheyMoved) {
+  Paths base = {Square(0, 0, 100, 10)};
+  for (int k = 0; k < 12; ++k) base.push_back(Square(k * 8 + 1.f, 1, k * 8 + 3.f, 3));
+  const auto island = Square(200, 0, 201, 1);
+  struct Step {
+    const char* what;
+    Paths paths;
+    std::size_t made;
+  };
+  Paths gone = base, moved = base, swapped = base, grown = base;
+  gone.erase(gone.begin() + 2, gone.begin() + 9);
+  moved.push_back(moved[1]);
+  moved.erase(moved.begin() + 1);
+  std::swap(swapped[3], swapped[11]);
+  grown.insert(grown.begin() + 5, {island, Square(50, 5, 51, 6), {}});
+  const std::vector<Step> steps = {
+      {"seven in a row gone", gone, 0},      {"back again", base, 7},
+      {"the second moved last", moved, 0},   {"two far apart swapped", swapped, 0},
+      {"three new in the middle", grown, 3}, {"the same again", grown, 3}};  // no change: the count stays
+  SetPaths(base);
+  cache_.Local(*collider_);
+  for (const Step& step : steps) {
+    SetPaths(step.paths);
+    const std::size_t count = cache_.PolygonCount(*collider_);
+    EXPECT_EQ(cache_.madePaths(), step.made) << step.what;
+    const PolygonList fresh = Fresh();
+    EXPECT_EQ(count, fresh.size()) << step.what;
+    ExpectSameList(cache_.Local(*collider_), fresh, step.what);
+  }
+}
+
+// Probes far from, touching, holding and held by the polygons, under
+// transforms that move, turn and scale them, answer as the tests on the
+// polygons moved to world space do; so do an empty path and an empty probe.
+TEST_F(ColliderPolygonCacheTest, ProbesAnswerAsTheWorldSpaceTestsDo) {
+  SetPaths(
+      {Square(0, 0, 10, 10), Square(2, 2, 4, 4), {}, Square(20, 0, 21, 1), Square(30, 30, 30.001f, 30.001f)});
+  const PolygonList& kept = cache_.Local(*collider_);
+  struct Placement {
+    bloom::Vec3 position;
+    float degrees;
+    bloom::Vec3 scale;
+  };
+  const std::vector<Placement> placements = {{{0, 0, 0}, 0, {1, 1, 1}},
+                                             {{5000, -300, 0}, 37, {2, 0.5f, 1}},
+                                             {{-1, 2, 0}, 90, {-1, 1, 1}},
+                                             {{5000.3f, 300.7f, 0}, 0, {1, 1, 1}},
+                                             {{1234.567f, 7654.321f, 0}, 0, {1, 1, 1}},
+                                             {{-8191.9f, 4097.13f, 0}, 0, {3, 3, 1}}};
+  for (const Placement& place : placements) {
+    object_->transform().SetPosition(place.position);
+    object_->transform().SetRotation(bloom::Quat::FromEulerZDegrees(place.degrees));
+    object_->transform().SetLocalScale(place.scale);
+    std::vector<Polygon2D> world;
+    for (const Polygon2D& polygon : kept) world.push_back(polygon.ToWorldSpace(object_->transform()));
+    // Probes made from the moved polygons' own points: a corner shared, an
+    // island held, the tiny island's box just touched, and far away.
+    const Vector2D corner = *world[0].points()[2];
+    const Vector2D island = *world[1].points()[0];
+    const Vector2D tiny = *world.back().points()[0];
+    std::vector<Polygon2D> probes;
+    for (const auto& [centre, radius] : std::vector<std::pair<Vector2D, double>>{
+             {corner, 0.5}, {island, 40}, {tiny, 1e-4}, {Vector2D(corner.x + 1e4, corner.y), 1}}) {
+      Polygon2D probe;
+      for (int k = 0; k < 8; ++k)
+        probe.AddPoint(Vec2(static_cast<float>(centre.x + radius * std::cos(k * 0.785398)),
+                            static_cast<float>(centre.y + radius * std::sin(k * 0.785398))));
+      probes.push_back(probe);
+    }
+    Polygon2D touching;  // shares the first polygon's corner exactly
+    touching.AddPoint(corner.ToVec2());
+    touching.AddPoint(Vec2(static_cast<float>(corner.x) + 1, static_cast<float>(corner.y)));
+    touching.AddPoint(Vec2(static_cast<float>(corner.x) + 1, static_cast<float>(corner.y) + 1));
+    probes.push_back(touching);
+    probes.emplace_back();
+    for (std::size_t p = 0; p < probes.size(); ++p) {
+      const ColliderPolygonCache::Probe prepared(probes[p], object_->transform());
+      for (std::size_t i = 0; i < kept.size(); ++i) {
+        const std::string where = "probe " + std::to_string(p) + ", polygon " + std::to_string(i);
+        EXPECT_EQ(cache_.CollidesInWorld(prepared, i), Math2D::PolyCollidePoly(probes[p], world[i])) << where;
+        EXPECT_EQ(cache_.HoldsInWorld(prepared, i), probes[p].PolyInPoly(world[i])) << where;
+      }
+    }
+  }
 }
 
 }  // namespace
