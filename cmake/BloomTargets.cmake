@@ -2,9 +2,10 @@
 
 add_library(bloom_warnings INTERFACE)
 target_compile_options(bloom_warnings INTERFACE -Wall -Wextra $<$<BOOL:${BLOOM_WERROR}>:-Werror>
-  # GCC 12 at -O3 reports overlapping copies inside std::string concatenation
-  # that cannot happen; it stays a warning so Release builds are not refused.
-  $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>)
+  # GCC 12 at -O3 reports overlapping copies inside libstdc++'s std::string
+  # concatenation that cannot happen (a known false positive), on nearly every
+  # file: the warning is off so real warnings stand out.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 if(BLOOM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
