@@ -234,12 +234,19 @@ void BM_PlayFrameBesideIdleWater(benchmark::State& state) {
   engine->LoadSceneNow("PlayScene");
   engine->Frame(kFrame);
   LevelLoader::ClearLevel();
-  LevelLoader::LoadLevel(FiguresAndWater(static_cast<int>(state.range(0))));
-  engine->Frame(kFrame);
+  // 4,000 drops 0.2 apart do not fit in the view: the idle drops lie in a
+  // grid 0.1 apart, their bodies and colliders off before the first step.
+  GameLevel level = FiguresAndWater(0);
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i)
+    level.levelShapes.push_back(Shape("Liquid/Water", {-4.0f + 0.1f * static_cast<float>(i % 80),
+                                                       -1.5f + 0.1f * static_cast<float>(i / 80), 0}));
+  LevelLoader::LoadLevel(level);
   for (bloom::LiquidParticle* p : bloom::LiquidParticle::EnabledIn(engine->activeScene())) {
     for (bloom::Component* c : p->gameObject().components())
       if (c != p) c->SetEnabled(false);
   }
+  engine->Frame(kFrame);
   if (auto* water = engine->FindObjectOfType<bloom::MetaballRenderer>()) water->SetEnabled(false);
   for (int i = 0; i < 10; ++i) engine->Frame(kFrame);
   for (auto _ : state) engine->Frame(kFrame);
