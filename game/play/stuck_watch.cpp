@@ -29,17 +29,26 @@ void StuckWatch::SomethingHappened() { lastChange_ = bloom::Time::time(); }
 bool StuckWatch::WaterRested(double now) {
   auto particles = bloom::LiquidParticle::EnabledIn(gameObject().scene());
   bool rested = particles.size() <= restPlaces_.size();
-  for (const bloom::LiquidParticle* particle : particles) {
-    if (!rested) break;
-    const auto place = restPlaces_.find(particle);
+  for (std::size_t i = 0; rested && i < particles.size(); ++i) {
+    const bloom::LiquidParticle* particle = particles[i];
+    const bloom::Vec2* place = nullptr;
+    if (restPlaces_[i].particle == particle) {
+      place = &restPlaces_[i].place;
+    } else {
+      if (restPlaceOf_.empty())
+        for (const RestPlace& r : restPlaces_) restPlaceOf_.emplace(r.particle, r.place);
+      const auto found = restPlaceOf_.find(particle);
+      if (found != restPlaceOf_.end()) place = &found->second;
+    }
     const bloom::Vec3 p = particle->transform().position();
-    rested = place != restPlaces_.end() && (bloom::Vec2{p.x, p.y} - place->second).Length() <= restDistance;
+    rested = place && (bloom::Vec2{p.x, p.y} - *place).Length() <= restDistance;
   }
   if (rested) return true;
   restPlaces_.clear();
+  restPlaceOf_.clear();
   for (const bloom::LiquidParticle* particle : particles) {
     const bloom::Vec3 p = particle->transform().position();
-    restPlaces_[particle] = {p.x, p.y};
+    restPlaces_.push_back({particle, {p.x, p.y}});
   }
   restSince_ = now;
   return false;

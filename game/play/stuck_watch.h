@@ -8,6 +8,7 @@
 // report shows the outcome "stuck" meanwhile, which ends a headless run.
 
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -43,7 +44,16 @@ class StuckWatch : public Singleton<StuckWatch>, public bloom::HoldsSignalBus {
 
   double lastChange_ = 0;
   double restSince_ = 0;
-  std::unordered_map<const bloom::LiquidParticle*, bloom::Vec2> restPlaces_;
+  // Where each drop was at the start of the rest window, in the order of the
+  // scene's list then: while no drop leaves, the list keeps that order and
+  // each drop is found at its own index; a drop taken out moves another into
+  // its slot, and the drops out of place are then looked up by identity.
+  struct RestPlace {
+    const bloom::LiquidParticle* particle;
+    bloom::Vec2 place;
+  };
+  std::vector<RestPlace> restPlaces_;
+  std::unordered_map<const bloom::LiquidParticle*, bloom::Vec2> restPlaceOf_;  // filled when first needed
   bool stuck_ = false;
 };
 

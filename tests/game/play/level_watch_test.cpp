@@ -108,6 +108,15 @@ TEST_F(LevelWatchTest, StillWaterWithNoDropAndNoCutForAWhileIsStuck) {
   EXPECT_FALSE(watch().stuck());
   RunFor(0.2);
   EXPECT_TRUE(watch().stuck());
+
+  // A drop taken out of play moves another into its place in the scene's
+  // list: the water left is still at rest, and that drop moving is noticed.
+  engine.DestroyImmediate(&Particles()[0]->gameObject());
+  Frames(1);
+  EXPECT_TRUE(watch().stuck());
+  Place(Particles()[0], 2, 5);
+  Frames(1);
+  EXPECT_FALSE(watch().stuck());
 }
 
 TEST_F(LevelWatchTest, AfterADropTheCountdownEndsTheLevelSoItIsNeverStuck) {
