@@ -1,6 +1,7 @@
 #include "engine/physics/internal/outline_simplify.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -50,22 +51,84 @@ int SpanWinding(const std::vector<HalfPoint>& points, int first, int last, HalfP
 
 }  // namespace
 
-void OutlineSimplifier::Prepare(std::span<const Contour* const> outlines, int width, int height) {
+void OutlineSimplifier::Prepare(std::span<const Contour* const> outlines, int width, int height,
+                                std::span<const PointBox> near) {
   outlines_.assign(outlines.begin(), outlines.end());
-  columns_ = (2 * width) / kCellSize + 1;
-  rows_ = (2 * height) / kCellSize + 1;
-  cellBegin_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
-  auto cellOf = [this](HalfPoint p) { return (p.y / kCellSize) * columns_ + p.x / kCellSize; };
-  for (const Contour* outline : outlines_) {
-    for (HalfPoint p : outline->points) ++cellBegin_[cellOf(p) + 1];
+  // The cells cover the picture, or only the part of it near the outlines
+  // to simplify, where all their shortcuts lie.
+  PointBox grid{{0, 0}, {2 * width, 2 * height}};
+  if (!near.empty()) {
+    PointBox around = near.front();
+    for (const PointBox& box : near) {
+      around.low = {std::min(around.low.x, box.low.x), std::min(around.low.y, box.low.y)};
+      around.high = {std::max(around.high.x, box.high.x), std::max(around.high.y, box.high.y)};
+    }
+    grid = {{std::max(grid.low.x, around.low.x), std::max(grid.low.y, around.low.y)},
+            {std::max(std::min(grid.high.x, around.high.x), grid.low.x),
+             std::max(std::min(grid.high.y, around.high.y), grid.low.y)}};
   }
+  origin_ = grid.low;
+  columns_ = (grid.high.x - grid.low.x) / kCellSize + 1;
+  rows_ = (grid.high.y - grid.low.y) / kCellSize + 1;
+  const std::size_t cells = static_cast<std::size_t>(columns_) * rows_;
+  // The cells that meet a box of `near`; their points are kept, the others'
+  // lie too far from every outline to simplify to matter.
+  auto cellRange = [this](const PointBox& box) {
+    return std::array<int, 4>{std::clamp((box.low.x - origin_.x) / kCellSize, 0, columns_ - 1),
+                              std::clamp((box.low.y - origin_.y) / kCellSize, 0, rows_ - 1),
+                              std::clamp((box.high.x - origin_.x) / kCellSize, 0, columns_ - 1),
+                              std::clamp((box.high.y - origin_.y) / kCellSize, 0, rows_ - 1)};
+  };
+  cellWanted_.assign(cells, near.empty() ? 1 : 0);
+  for (const PointBox& box : near) {
+    if (box.high.x < grid.low.x || box.high.y < grid.low.y || box.low.x > grid.high.x ||
+        box.low.y > grid.high.y)
+      continue;
+    const auto [x0, y0, x1, y1] = cellRange(box);
+    for (int row = y0; row <= y1; ++row)
+      std::fill_n(cellWanted_.begin() + row * columns_ + x0, x1 - x0 + 1, 1);
+  }
+  auto inGrid = [&](HalfPoint p) {
+    return grid.low.x <= p.x && p.x <= grid.high.x && grid.low.y <= p.y && p.y <= grid.high.y;
+  };
+  auto cellOf = [this](HalfPoint p) {
+    return ((p.y - origin_.y) / kCellSize) * columns_ + (p.x - origin_.x) / kCellSize;
+  };
+  auto chunkWanted = [&](const PointBox& box) {
+    if (near.empty()) return true;
+    if (box.high.x < grid.low.x || box.high.y < grid.low.y || box.low.x > grid.high.x ||
+        box.low.y > grid.high.y)
+      return false;
+    const auto [x0, y0, x1, y1] = cellRange(box);
+    for (int row = y0; row <= y1; ++row)
+      for (int column = x0; column <= x1; ++column)
+        if (cellWanted_[row * columns_ + column]) return true;
+    return false;
+  };
+  // Calls visit(outline, index, cell) for every point kept, chunk by chunk.
+  auto forEachKept = [&](auto visit) {
+    for (int o = 0; o < static_cast<int>(outlines_.size()); ++o) {
+      const Contour& outline = *outlines_[o];
+      const int n = static_cast<int>(outline.points.size());
+      for (std::size_t c = 0; c < outline.chunks.size(); ++c) {
+        if (!chunkWanted(outline.chunks[c])) continue;
+        const int first = static_cast<int>(c * Contour::kChunkPoints);
+        const int end = std::min(n, first + static_cast<int>(Contour::kChunkPoints));
+        for (int i = first; i < end; ++i) {
+          const HalfPoint p = outline.points[i];
+          if (!inGrid(p)) continue;
+          const int cell = cellOf(p);
+          if (cellWanted_[cell]) visit(o, i, cell);
+        }
+      }
+    }
+  };
+  cellBegin_.assign(cells + 1, 0);
+  forEachKept([&](int, int, int cell) { ++cellBegin_[cell + 1]; });
   for (std::size_t i = 1; i < cellBegin_.size(); ++i) cellBegin_[i] += cellBegin_[i - 1];
   entries_.resize(cellBegin_.back());
   std::vector<int> fill(cellBegin_.begin(), cellBegin_.end() - 1);
-  for (int o = 0; o < static_cast<int>(outlines_.size()); ++o) {
-    const auto& points = outlines_[o]->points;
-    for (int i = 0; i < static_cast<int>(points.size()); ++i) entries_[fill[cellOf(points[i])]++] = {o, i};
-  }
+  forEachKept([&](int o, int i, int cell) { entries_[fill[cell]++] = {o, i}; });
 }
 
 // The shortcut from point `first` to point `last` (which may equal the size:
@@ -77,12 +140,14 @@ bool OutlineSimplifier::ShortcutIsClear(int outline, int first, int last, double
   const int n = static_cast<int>(points.size());
   const HalfPoint a = points[first], b = points[last % n];
   const double tolerance2 = tolerance * tolerance;
-  const int rowLow = std::max(0, static_cast<int>(std::floor((std::min(a.y, b.y) - tolerance) / kCellSize)));
-  const int rowHigh =
-      std::min(rows_ - 1, static_cast<int>(std::floor((std::max(a.y, b.y) + tolerance) / kCellSize)));
+  const int rowLow =
+      std::max(0, static_cast<int>(std::floor((std::min(a.y, b.y) - tolerance - origin_.y) / kCellSize)));
+  const int rowHigh = std::min(
+      rows_ - 1, static_cast<int>(std::floor((std::max(a.y, b.y) + tolerance - origin_.y) / kCellSize)));
   for (int row = rowLow; row <= rowHigh; ++row) {
     // The part of the shortcut within reach of this row of cells.
-    const double slabLow = row * kCellSize - tolerance, slabHigh = (row + 1) * kCellSize + tolerance;
+    const double slabLow = origin_.y + row * kCellSize - tolerance;
+    const double slabHigh = origin_.y + (row + 1) * kCellSize + tolerance;
     double t0 = 0, t1 = 1;
     if (a.y == b.y) {
       if (a.y < slabLow || a.y > slabHigh) continue;
@@ -96,9 +161,9 @@ bool OutlineSimplifier::ShortcutIsClear(int outline, int first, int last, double
     }
     const double x0 = a.x + t0 * (b.x - a.x), x1 = a.x + t1 * (b.x - a.x);
     const int columnLow =
-        std::max(0, static_cast<int>(std::floor((std::min(x0, x1) - tolerance) / kCellSize)));
-    const int columnHigh =
-        std::min(columns_ - 1, static_cast<int>(std::floor((std::max(x0, x1) + tolerance) / kCellSize)));
+        std::max(0, static_cast<int>(std::floor((std::min(x0, x1) - tolerance - origin_.x) / kCellSize)));
+    const int columnHigh = std::min(
+        columns_ - 1, static_cast<int>(std::floor((std::max(x0, x1) + tolerance - origin_.x) / kCellSize)));
     for (int column = columnLow; column <= columnHigh; ++column) {
       const int cell = row * columns_ + column;
       for (int e = cellBegin_[cell]; e < cellBegin_[cell + 1]; ++e) {

@@ -13,8 +13,12 @@ namespace bloom::outline {
 class OutlineSimplifier {
  public:
   // `outlines`: every outline that stays in the result, for a picture of that
-  // size. Their points are what a shortcut must not sweep over.
-  void Prepare(std::span<const Contour* const> outlines, int width, int height);
+  // size. Their points are what a shortcut must not sweep over. With `near`
+  // given, only the points in or near those boxes are kept: each outline to
+  // simplify must then lie in them, with every point within twice the
+  // tolerance of it.
+  void Prepare(std::span<const Contour* const> outlines, int width, int height,
+               std::span<const PointBox> near = {});
 
   // Douglas-Peucker from the outline's first point, with a shortcut taken
   // only when it is within the tolerance of the points it replaces and the
@@ -33,9 +37,11 @@ class OutlineSimplifier {
   bool ShortcutIsClear(int outline, int first, int last, double tolerance) const;
 
   std::vector<const Contour*> outlines_;
+  HalfPoint origin_;  // of cell (0, 0)
   int columns_ = 0;
   int rows_ = 0;
   std::vector<int> cellBegin_;
+  std::vector<char> cellWanted_;  // while preparing
   std::vector<Entry> entries_;
 };
 
