@@ -181,10 +181,13 @@ bool OutlineSimplifier::ShortcutIsClear(int outline, int first, int last, double
   return true;
 }
 
-std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance) const {
+std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance,
+                                                   const EarlierSimplification* earlier,
+                                                   SimplifyRecord* record) const {
   const Contour& contour = *outlines_[outline];
   const auto& points = contour.points;
   const int n = static_cast<int>(points.size());
+  if (record) *record = {};
   if (n <= 3) return points;
   // A sliver keeps its body: the tolerance is at most its mean half width.
   double perimeter = 0;
@@ -194,6 +197,8 @@ std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance
   }
   tolerance = std::min(tolerance, std::abs(static_cast<double>(contour.twiceArea)) / (2 * perimeter));
   const double tolerance2 = tolerance * tolerance;
+  if (record) record->tolerance = tolerance;
+  if (earlier && (!earlier->record || earlier->record->tolerance != tolerance)) earlier = nullptr;
 
   auto farthest = [&](int first, int last) {
     const HalfPoint a = points[first], b = points[last % n];
@@ -204,19 +209,91 @@ std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance
     }
     return best;
   };
+  auto boxOf = [&](int first, int last) {
+    PointBox box{points[first], points[first]};
+    for (int k = first + 1; k <= last; ++k) {
+      const HalfPoint p = points[k % n];
+      box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y)};
+      box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y)};
+    }
+    return box;
+  };
+
+  // The earlier decision on the same span of the same points, if any: the
+  // span lies among the first points that stayed, or among the last ones
+  // (with the first point again), or the outline did not change.
+  const bool unchanged = earlier && earlier->earlierCount == n && earlier->prefix + earlier->suffix >= n;
+  auto earlierSpan = [&](int first, int last) -> const SimplifyRecord::Span* {
+    int shift;
+    if (unchanged || last < earlier->prefix) {
+      shift = 0;
+    } else if (first >= n - earlier->suffix) {
+      shift = earlier->earlierCount - n;
+    } else {
+      return nullptr;
+    }
+    const int from = first + shift, to = last + shift;
+    const auto& spans = earlier->record->spans;
+    const auto at =
+        std::lower_bound(spans.begin(), spans.end(), std::pair{from, to}, [](const auto& span, auto key) {
+          return span.first != key.first ? span.first < key.first : span.last > key.second;
+        });
+    return at != spans.end() && at->first == from && at->last == to ? &*at : nullptr;
+  };
+  // A moved point within twice the tolerance of the box (and so within the
+  // tolerance of a shortcut inside it) could change what its neighbours say.
+  const int margin = static_cast<int>(std::ceil(2 * tolerance)) + 1;
+  auto nearMoved = [&](const PointBox& box) {
+    return std::any_of(earlier->moved.begin(), earlier->moved.end(), [&](const PointBox& m) {
+      return m.low.x - margin <= box.high.x && box.low.x <= m.high.x + margin &&
+             m.low.y - margin <= box.high.y && box.low.y <= m.high.y + margin;
+    });
+  };
+
   std::vector<char> keep(n + 1, 0);
   std::vector<std::pair<int, int>> spans;
-  auto refine = [&](int first, int last) {
+  // Spans are taken in order, each before the spans inside it, so the
+  // decisions are recorded in the order the record keeps them.
+  auto refine = [&](int first, int last, bool recorded) {
     spans.push_back({first, last});
     while (!spans.empty()) {
       const auto [i, j] = spans.back();
       spans.pop_back();
       if (j - i < 2) continue;
-      const auto [k, d] = farthest(i, j);
-      if (d <= tolerance2 && ShortcutIsClear(outline, i, j, tolerance)) continue;
-      keep[k] = 1;
-      spans.push_back({k, j});
-      spans.push_back({i, k});
+      const SimplifyRecord::Span* before = earlier && recorded ? earlierSpan(i, j) : nullptr;
+      if (before && !nearMoved(before->box)) {
+        // Every decision inside the span holds: they are taken over whole.
+        const int shift = i - before->first;
+        const auto& old = earlier->record->spans;
+        for (auto it = old.begin() + (before - old.data()); it != old.begin() + before->end; ++it) {
+          if (!it->taken) keep[it->farthest + shift] = 1;
+          if (record) {
+            SimplifyRecord::Span span = *it;
+            span.first += shift;
+            span.last += shift;
+            span.farthest += shift;
+            record->spans.push_back(span);
+          }
+        }
+        continue;
+      }
+      SimplifyRecord::Span span{i, j, 0, false, false, {}, 0};
+      if (before) {
+        span.farthest = before->farthest + i - before->first;
+        span.asked = before->asked;
+        span.box = before->box;
+      } else {
+        const auto [k, d] = farthest(i, j);
+        span.farthest = k;
+        span.asked = d <= tolerance2;
+        span.box = boxOf(i, j);
+      }
+      span.taken = span.asked && ShortcutIsClear(outline, i, j, tolerance);
+      if (record && recorded) record->spans.push_back(span);
+      if (span.taken) continue;
+      keep[span.farthest] = 1;
+      spans.push_back({span.farthest, j});
+      spans.push_back({i, span.farthest});
     }
   };
 
@@ -230,8 +307,19 @@ std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance
     }
   }
   keep[0] = keep[split] = keep[n] = 1;
-  refine(0, split);
-  refine(split, n);
+  refine(0, split, true);
+  refine(split, n, true);
+  if (record) {
+    // Where each span's decisions end: just past those of the spans inside it.
+    auto& made = record->spans;
+    for (int q = static_cast<int>(made.size()) - 1; q >= 0; --q) {
+      int end = q + 1;
+      while (end < static_cast<int>(made.size()) && made[end].first >= made[q].first &&
+             made[end].last <= made[q].last)
+        end = made[end].end;
+      made[q].end = end;
+    }
+  }
   if (std::count(keep.begin(), keep.end() - 1, 1) < 3) {
     // Both sides fell onto one segment (a sliver thinner than the tolerance):
     // keep the widest point of each side so the sliver keeps its body.
@@ -239,8 +327,8 @@ std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance
       if (last - first < 2) continue;
       const int k = farthest(first, last).first;
       keep[k] = 1;
-      refine(first, k);
-      refine(k, last);
+      refine(first, k, false);
+      refine(k, last, false);
     }
   }
 

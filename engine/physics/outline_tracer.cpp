@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -21,9 +22,7 @@ using outline::HalfPoint;
 
 namespace {
 
-struct Box {
-  HalfPoint low, high;
-};
+using Box = outline::PointBox;
 
 // Up to this many outlines to simplify, the simplifier keeps only the points
 // near them; up to this many new outlines are put in order one by one.
@@ -139,8 +138,17 @@ struct OutlineTracer::State {
     std::uint64_t serial = 0;  // unique to this ring; 0 marks a free slot
     bool dropped = false;
     bool simplified = false;
-    std::vector<Vec2> path;       // simplified, in local units
-    std::uint64_t pathStamp = 0;  // unique to each simplification
+    std::vector<Vec2> path;                  // simplified, in local units
+    std::uint64_t pathStamp = 0;             // unique to each simplification
+    outline::SimplifyRecord simplification;  // the decisions that made the path
+    // A re-traced outline that starts where a removed one did: that one's
+    // decisions, its point count, and how many of its first and last points
+    // are the same, until this one is simplified.
+    struct Inherited {
+      outline::SimplifyRecord simplification;
+      int count = 0, prefix = 0, suffix = 0;
+    };
+    std::optional<Inherited> inherited;
     // Holes: the ring on which the opaque run that ends at the hole's first
     // pixel begins, where that run begins, and the outer ring of the
     // hole's region.
@@ -171,13 +179,14 @@ struct OutlineTracer::State {
 
   void TraceAll(const RgbaView& picture);
   void TraceChange(const RgbaView& picture, PixelRect changed);
-  std::vector<Box> MovedPoints(const std::vector<Ring>& removed, const std::vector<int>& fresh) const;
+  std::vector<Box> MovedPoints(std::vector<Ring>& removed, const std::vector<int>& fresh);
   int AddRing(Contour&& contour);
   Ring RemoveRing(int slot);
   void AddToOrder(std::vector<int> fresh);
   void FindOuters(std::uint64_t firstFresh, const PixelRect& changed);
   // `partial`: only some outlines are to be simplified (after a change).
-  void SimplifyAndOrder(std::uint64_t firstFresh, const PixelRect& changed, bool partial);
+  void SimplifyAndOrder(std::uint64_t firstFresh, const PixelRect& changed, bool partial,
+                        std::span<const Box> moved = {});
   std::vector<Vec2> ToLocal(const std::vector<HalfPoint>& points) const;
 };
 
@@ -324,19 +333,19 @@ void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect change
     });
   }
   AddToOrder(std::move(fresh));
-  SimplifyAndOrder(firstFresh, {x0, y0, x1 - x0, y1 - y0}, true);
+  SimplifyAndOrder(firstFresh, {x0, y0, x1 - x0, y1 - y0}, true, moved);
 }
 
 // Boxes around every outline point that is gone or new. A re-traced outline
 // that starts where a removed one started is mostly that outline again: only
 // the stretch between their common beginning and common end moved.
-std::vector<Box> OutlineTracer::State::MovedPoints(const std::vector<Ring>& removed,
-                                                   const std::vector<int>& fresh) const {
+std::vector<Box> OutlineTracer::State::MovedPoints(std::vector<Ring>& removed,
+                                                   const std::vector<int>& fresh) {
   std::vector<Box> moved;
   auto boxOf = [](const Contour& c) { return Box{c.low, c.high}; };
   std::vector<bool> matched(removed.size(), false);
   for (const int slot : fresh) {
-    const Ring& ring = rings[slot];
+    Ring& ring = rings[slot];
     if (ring.dropped) continue;
     const auto& now = ring.contour.points;
     const auto before = std::find_if(removed.begin(), removed.end(), [&](const Ring& old) {
@@ -352,6 +361,9 @@ std::vector<Box> OutlineTracer::State::MovedPoints(const std::vector<Ring>& remo
     std::size_t prefix = 0, suffix = 0;
     while (prefix < shorter && old[prefix] == now[prefix]) ++prefix;
     while (suffix < shorter - prefix && old[n - 1 - suffix] == now[m - 1 - suffix]) ++suffix;
+    if (before->simplified)
+      ring.inherited = Ring::Inherited{std::move(before->simplification), static_cast<int>(n),
+                                       static_cast<int>(prefix), static_cast<int>(suffix)};
     Box stretch{now[0], now[0]};
     for (const auto* points : {&old, &now}) {
       const std::size_t size = points->size();
@@ -400,8 +412,8 @@ void OutlineTracer::State::FindOuters(std::uint64_t firstFresh, const PixelRect&
   }
 }
 
-void OutlineTracer::State::SimplifyAndOrder(std::uint64_t firstFresh, const PixelRect& changed,
-                                            bool partial) {
+void OutlineTracer::State::SimplifyAndOrder(std::uint64_t firstFresh, const PixelRect& changed, bool partial,
+                                            std::span<const Box> moved) {
   // A simplification reads only the outline points within its tolerance of
   // the outline, so only outlines near one to simplify are looked at.
   std::vector<Box> toSimplify;
@@ -434,9 +446,24 @@ void OutlineTracer::State::SimplifyAndOrder(std::uint64_t firstFresh, const Pixe
   if (!kept.empty()) simplifier.Prepare(kept, mask.width(), mask.height(), near);
   for (std::size_t i = 0; i < rings.size(); ++i) {
     if (rings[i].serial == 0 || rings[i].dropped || rings[i].simplified) continue;
-    rings[i].path = ToLocal(simplifier.Simplify(keptIndex[i], 2.0 * settings.tolerancePixels));
-    rings[i].pathStamp = nextPathStamp++;
-    rings[i].simplified = true;
+    // After a change, the decisions of the outline's last simplification (or
+    // of the one it was traced from) that still hold are taken over.
+    Ring& ring = rings[i];
+    std::optional<outline::EarlierSimplification> earlier;
+    const int count = static_cast<int>(ring.contour.points.size());
+    if (partial && ring.inherited) {
+      earlier = {&ring.inherited->simplification, ring.inherited->count, ring.inherited->prefix,
+                 ring.inherited->suffix, moved};
+    } else if (partial && ring.serial < firstFresh) {
+      earlier = {&ring.simplification, count, count, 0, moved};
+    }
+    outline::SimplifyRecord made;
+    ring.path = ToLocal(simplifier.Simplify(keptIndex[i], 2.0 * settings.tolerancePixels,
+                                            earlier ? &*earlier : nullptr, &made));
+    ring.simplification = std::move(made);
+    ring.inherited.reset();
+    ring.pathStamp = nextPathStamp++;
+    ring.simplified = true;
   }
 
   FindOuters(firstFresh, changed);
