@@ -117,7 +117,8 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
   const auto& paths = collider.paths();
   const bloom::Vec2 offset = collider.offset();
   std::vector<std::unique_ptr<Entry>> old = std::move(entries_);
-  if (offset != offset_) old.clear();
+  const bool shifted = offset != offset_;
+  if (shifted) old.clear();
   offset_ = offset;
 
   // A re-trace replaces, adds or removes a few paths and keeps the others in
@@ -127,7 +128,7 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
   entries_.resize(paths.size());
   std::vector<std::size_t> unmatched;
   std::size_t next = 0;
-  bool same = paths.size() == old.size();
+  bool same = !shifted && paths.size() == old.size();
   for (std::size_t i = 0; i < paths.size(); ++i) {
     // The points of both lists lie scattered in memory that a pass has
     // usually pushed out of the caches: they are fetched a few paths ahead.
