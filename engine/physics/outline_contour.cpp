@@ -75,6 +75,16 @@ void FinishContour(Contour& out) {
   out.twiceArea = twiceArea;
   out.low = low;
   out.high = high;
+  out.chunks.clear();
+  for (std::size_t first = 0; first < points.size(); first += Contour::kChunkPoints) {
+    PointBox box{points[first], points[first]};
+    for (std::size_t i = first; i <= std::min(points.size(), first + Contour::kChunkPoints); ++i) {
+      const HalfPoint p = points[i % points.size()];
+      box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y)};
+      box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y)};
+    }
+    out.chunks.push_back(box);
+  }
 }
 
 }  // namespace

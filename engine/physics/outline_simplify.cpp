@@ -1,6 +1,7 @@
 #include "engine/physics/internal/outline_simplify.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -50,22 +51,84 @@ int SpanWinding(const std::vector<HalfPoint>& points, int first, int last, HalfP
 
 }  // namespace
 
-void OutlineSimplifier::Prepare(std::span<const Contour* const> outlines, int width, int height) {
+void OutlineSimplifier::Prepare(std::span<const Contour* const> outlines, int width, int height,
+                                std::span<const PointBox> near) {
   outlines_.assign(outlines.begin(), outlines.end());
-  columns_ = (2 * width) / kCellSize + 1;
-  rows_ = (2 * height) / kCellSize + 1;
-  cellBegin_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
-  auto cellOf = [this](HalfPoint p) { return (p.y / kCellSize) * columns_ + p.x / kCellSize; };
-  for (const Contour* outline : outlines_) {
-    for (HalfPoint p : outline->points) ++cellBegin_[cellOf(p) + 1];
+  // The cells cover the picture, or only the part of it near the outlines
+  // to simplify, where all their shortcuts lie.
+  PointBox grid{{0, 0}, {2 * width, 2 * height}};
+  if (!near.empty()) {
+    PointBox around = near.front();
+    for (const PointBox& box : near) {
+      around.low = {std::min(around.low.x, box.low.x), std::min(around.low.y, box.low.y)};
+      around.high = {std::max(around.high.x, box.high.x), std::max(around.high.y, box.high.y)};
+    }
+    grid = {{std::max(grid.low.x, around.low.x), std::max(grid.low.y, around.low.y)},
+            {std::max(std::min(grid.high.x, around.high.x), grid.low.x),
+             std::max(std::min(grid.high.y, around.high.y), grid.low.y)}};
   }
+  origin_ = grid.low;
+  columns_ = (grid.high.x - grid.low.x) / kCellSize + 1;
+  rows_ = (grid.high.y - grid.low.y) / kCellSize + 1;
+  const std::size_t cells = static_cast<std::size_t>(columns_) * rows_;
+  // The cells that meet a box of `near`; their points are kept, the others'
+  // lie too far from every outline to simplify to matter.
+  auto cellRange = [this](const PointBox& box) {
+    return std::array<int, 4>{std::clamp((box.low.x - origin_.x) / kCellSize, 0, columns_ - 1),
+                              std::clamp((box.low.y - origin_.y) / kCellSize, 0, rows_ - 1),
+                              std::clamp((box.high.x - origin_.x) / kCellSize, 0, columns_ - 1),
+                              std::clamp((box.high.y - origin_.y) / kCellSize, 0, rows_ - 1)};
+  };
+  cellWanted_.assign(cells, near.empty() ? 1 : 0);
+  for (const PointBox& box : near) {
+    if (box.high.x < grid.low.x || box.high.y < grid.low.y || box.low.x > grid.high.x ||
+        box.low.y > grid.high.y)
+      continue;
+    const auto [x0, y0, x1, y1] = cellRange(box);
+    for (int row = y0; row <= y1; ++row)
+      std::fill_n(cellWanted_.begin() + row * columns_ + x0, x1 - x0 + 1, 1);
+  }
+  auto inGrid = [&](HalfPoint p) {
+    return grid.low.x <= p.x && p.x <= grid.high.x && grid.low.y <= p.y && p.y <= grid.high.y;
+  };
+  auto cellOf = [this](HalfPoint p) {
+    return ((p.y - origin_.y) / kCellSize) * columns_ + (p.x - origin_.x) / kCellSize;
+  };
+  auto chunkWanted = [&](const PointBox& box) {
+    if (near.empty()) return true;
+    if (box.high.x < grid.low.x || box.high.y < grid.low.y || box.low.x > grid.high.x ||
+        box.low.y > grid.high.y)
+      return false;
+    const auto [x0, y0, x1, y1] = cellRange(box);
+    for (int row = y0; row <= y1; ++row)
+      for (int column = x0; column <= x1; ++column)
+        if (cellWanted_[row * columns_ + column]) return true;
+    return false;
+  };
+  // Calls visit(outline, index, cell) for every point kept, chunk by chunk.
+  auto forEachKept = [&](auto visit) {
+    for (int o = 0; o < static_cast<int>(outlines_.size()); ++o) {
+      const Contour& outline = *outlines_[o];
+      const int n = static_cast<int>(outline.points.size());
+      for (std::size_t c = 0; c < outline.chunks.size(); ++c) {
+        if (!chunkWanted(outline.chunks[c])) continue;
+        const int first = static_cast<int>(c * Contour::kChunkPoints);
+        const int end = std::min(n, first + static_cast<int>(Contour::kChunkPoints));
+        for (int i = first; i < end; ++i) {
+          const HalfPoint p = outline.points[i];
+          if (!inGrid(p)) continue;
+          const int cell = cellOf(p);
+          if (cellWanted_[cell]) visit(o, i, cell);
+        }
+      }
+    }
+  };
+  cellBegin_.assign(cells + 1, 0);
+  forEachKept([&](int, int, int cell) { ++cellBegin_[cell + 1]; });
   for (std::size_t i = 1; i < cellBegin_.size(); ++i) cellBegin_[i] += cellBegin_[i - 1];
   entries_.resize(cellBegin_.back());
   std::vector<int> fill(cellBegin_.begin(), cellBegin_.end() - 1);
-  for (int o = 0; o < static_cast<int>(outlines_.size()); ++o) {
-    const auto& points = outlines_[o]->points;
-    for (int i = 0; i < static_cast<int>(points.size()); ++i) entries_[fill[cellOf(points[i])]++] = {o, i};
-  }
+  forEachKept([&](int o, int i, int cell) { entries_[fill[cell]++] = {o, i}; });
 }
 
 // The shortcut from point `first` to point `last` (which may equal the size:
@@ -77,12 +140,14 @@ bool OutlineSimplifier::ShortcutIsClear(int outline, int first, int last, double
   const int n = static_cast<int>(points.size());
   const HalfPoint a = points[first], b = points[last % n];
   const double tolerance2 = tolerance * tolerance;
-  const int rowLow = std::max(0, static_cast<int>(std::floor((std::min(a.y, b.y) - tolerance) / kCellSize)));
-  const int rowHigh =
-      std::min(rows_ - 1, static_cast<int>(std::floor((std::max(a.y, b.y) + tolerance) / kCellSize)));
+  const int rowLow =
+      std::max(0, static_cast<int>(std::floor((std::min(a.y, b.y) - tolerance - origin_.y) / kCellSize)));
+  const int rowHigh = std::min(
+      rows_ - 1, static_cast<int>(std::floor((std::max(a.y, b.y) + tolerance - origin_.y) / kCellSize)));
   for (int row = rowLow; row <= rowHigh; ++row) {
     // The part of the shortcut within reach of this row of cells.
-    const double slabLow = row * kCellSize - tolerance, slabHigh = (row + 1) * kCellSize + tolerance;
+    const double slabLow = origin_.y + row * kCellSize - tolerance;
+    const double slabHigh = origin_.y + (row + 1) * kCellSize + tolerance;
     double t0 = 0, t1 = 1;
     if (a.y == b.y) {
       if (a.y < slabLow || a.y > slabHigh) continue;
@@ -96,9 +161,9 @@ bool OutlineSimplifier::ShortcutIsClear(int outline, int first, int last, double
     }
     const double x0 = a.x + t0 * (b.x - a.x), x1 = a.x + t1 * (b.x - a.x);
     const int columnLow =
-        std::max(0, static_cast<int>(std::floor((std::min(x0, x1) - tolerance) / kCellSize)));
-    const int columnHigh =
-        std::min(columns_ - 1, static_cast<int>(std::floor((std::max(x0, x1) + tolerance) / kCellSize)));
+        std::max(0, static_cast<int>(std::floor((std::min(x0, x1) - tolerance - origin_.x) / kCellSize)));
+    const int columnHigh = std::min(
+        columns_ - 1, static_cast<int>(std::floor((std::max(x0, x1) + tolerance - origin_.x) / kCellSize)));
     for (int column = columnLow; column <= columnHigh; ++column) {
       const int cell = row * columns_ + column;
       for (int e = cellBegin_[cell]; e < cellBegin_[cell + 1]; ++e) {
@@ -116,10 +181,13 @@ bool OutlineSimplifier::ShortcutIsClear(int outline, int first, int last, double
   return true;
 }
 
-std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance) const {
+std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance,
+                                                   const EarlierSimplification* earlier,
+                                                   SimplifyRecord* record) const {
   const Contour& contour = *outlines_[outline];
   const auto& points = contour.points;
   const int n = static_cast<int>(points.size());
+  if (record) *record = {};
   if (n <= 3) return points;
   // A sliver keeps its body: the tolerance is at most its mean half width.
   double perimeter = 0;
@@ -129,6 +197,8 @@ std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance
   }
   tolerance = std::min(tolerance, std::abs(static_cast<double>(contour.twiceArea)) / (2 * perimeter));
   const double tolerance2 = tolerance * tolerance;
+  if (record) record->tolerance = tolerance;
+  if (earlier && (!earlier->record || earlier->record->tolerance != tolerance)) earlier = nullptr;
 
   auto farthest = [&](int first, int last) {
     const HalfPoint a = points[first], b = points[last % n];
@@ -139,19 +209,91 @@ std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance
     }
     return best;
   };
+  auto boxOf = [&](int first, int last) {
+    PointBox box{points[first], points[first]};
+    for (int k = first + 1; k <= last; ++k) {
+      const HalfPoint p = points[k % n];
+      box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y)};
+      box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y)};
+    }
+    return box;
+  };
+
+  // The earlier decision on the same span of the same points, if any: the
+  // span lies among the first points that stayed, or among the last ones
+  // (with the first point again), or the outline did not change.
+  const bool unchanged = earlier && earlier->earlierCount == n && earlier->prefix + earlier->suffix >= n;
+  auto earlierSpan = [&](int first, int last) -> const SimplifyRecord::Span* {
+    int shift;
+    if (unchanged || last < earlier->prefix) {
+      shift = 0;
+    } else if (first >= n - earlier->suffix) {
+      shift = earlier->earlierCount - n;
+    } else {
+      return nullptr;
+    }
+    const int from = first + shift, to = last + shift;
+    const auto& spans = earlier->record->spans;
+    const auto at =
+        std::lower_bound(spans.begin(), spans.end(), std::pair{from, to}, [](const auto& span, auto key) {
+          return span.first != key.first ? span.first < key.first : span.last > key.second;
+        });
+    return at != spans.end() && at->first == from && at->last == to ? &*at : nullptr;
+  };
+  // A moved point within twice the tolerance of the box (and so within the
+  // tolerance of a shortcut inside it) could change what its neighbours say.
+  const int margin = static_cast<int>(std::ceil(2 * tolerance)) + 1;
+  auto nearMoved = [&](const PointBox& box) {
+    return std::any_of(earlier->moved.begin(), earlier->moved.end(), [&](const PointBox& m) {
+      return m.low.x - margin <= box.high.x && box.low.x <= m.high.x + margin &&
+             m.low.y - margin <= box.high.y && box.low.y <= m.high.y + margin;
+    });
+  };
+
   std::vector<char> keep(n + 1, 0);
   std::vector<std::pair<int, int>> spans;
-  auto refine = [&](int first, int last) {
+  // Spans are taken in order, each before the spans inside it, so the
+  // decisions are recorded in the order the record keeps them.
+  auto refine = [&](int first, int last, bool recorded) {
     spans.push_back({first, last});
     while (!spans.empty()) {
       const auto [i, j] = spans.back();
       spans.pop_back();
       if (j - i < 2) continue;
-      const auto [k, d] = farthest(i, j);
-      if (d <= tolerance2 && ShortcutIsClear(outline, i, j, tolerance)) continue;
-      keep[k] = 1;
-      spans.push_back({k, j});
-      spans.push_back({i, k});
+      const SimplifyRecord::Span* before = earlier && recorded ? earlierSpan(i, j) : nullptr;
+      if (before && !nearMoved(before->box)) {
+        // Every decision inside the span holds: they are taken over whole.
+        const int shift = i - before->first;
+        const auto& old = earlier->record->spans;
+        for (auto it = old.begin() + (before - old.data()); it != old.begin() + before->end; ++it) {
+          if (!it->taken) keep[it->farthest + shift] = 1;
+          if (record) {
+            SimplifyRecord::Span span = *it;
+            span.first += shift;
+            span.last += shift;
+            span.farthest += shift;
+            record->spans.push_back(span);
+          }
+        }
+        continue;
+      }
+      SimplifyRecord::Span span{i, j, 0, false, false, {}, 0};
+      if (before) {
+        span.farthest = before->farthest + i - before->first;
+        span.asked = before->asked;
+        span.box = before->box;
+      } else {
+        const auto [k, d] = farthest(i, j);
+        span.farthest = k;
+        span.asked = d <= tolerance2;
+        span.box = boxOf(i, j);
+      }
+      span.taken = span.asked && ShortcutIsClear(outline, i, j, tolerance);
+      if (record && recorded) record->spans.push_back(span);
+      if (span.taken) continue;
+      keep[span.farthest] = 1;
+      spans.push_back({span.farthest, j});
+      spans.push_back({i, span.farthest});
     }
   };
 
@@ -165,8 +307,19 @@ std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance
     }
   }
   keep[0] = keep[split] = keep[n] = 1;
-  refine(0, split);
-  refine(split, n);
+  refine(0, split, true);
+  refine(split, n, true);
+  if (record) {
+    // Where each span's decisions end: just past those of the spans inside it.
+    auto& made = record->spans;
+    for (int q = static_cast<int>(made.size()) - 1; q >= 0; --q) {
+      int end = q + 1;
+      while (end < static_cast<int>(made.size()) && made[end].first >= made[q].first &&
+             made[end].last <= made[q].last)
+        end = made[end].end;
+      made[q].end = end;
+    }
+  }
   if (std::count(keep.begin(), keep.end() - 1, 1) < 3) {
     // Both sides fell onto one segment (a sliver thinner than the tolerance):
     // keep the widest point of each side so the sliver keeps its body.
@@ -174,8 +327,8 @@ std::vector<HalfPoint> OutlineSimplifier::Simplify(int outline, double tolerance
       if (last - first < 2) continue;
       const int k = farthest(first, last).first;
       keep[k] = 1;
-      refine(first, k);
-      refine(k, last);
+      refine(first, k, false);
+      refine(k, last, false);
     }
   }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -21,9 +22,12 @@ using outline::HalfPoint;
 
 namespace {
 
-struct Box {
-  HalfPoint low, high;
-};
+using Box = outline::PointBox;
+
+// Up to this many outlines to simplify, the simplifier keeps only the points
+// near them; up to this many new outlines are put in order one by one.
+constexpr std::size_t kFewToSimplify = 8;
+constexpr std::size_t kFewToInsert = 8;
 
 bool Overlap(const Box& a, const Box& b, int margin) {
   return a.low.x - margin <= b.high.x && b.low.x <= a.high.x + margin && a.low.y - margin <= b.high.y &&
@@ -59,6 +63,14 @@ bool RunsThroughBox(const Contour& contour, const Box& box) {
     if (SegmentEntersBox(points[i], points[(i + 1) % points.size()], box)) return true;
   }
   return false;
+}
+
+// Some edge of the outline comes within `margin` of the box, by the boxes of
+// its chunks (which hold every edge).
+bool ChunksNear(const Contour& contour, const Box& box, int margin) {
+  return std::any_of(contour.chunks.begin(), contour.chunks.end(), [&](const outline::PointBox& chunk) {
+    return Overlap({chunk.low, chunk.high}, box, margin);
+  });
 }
 
 bool StartsBefore(const Contour& a, const Contour& b) {
@@ -126,7 +138,17 @@ struct OutlineTracer::State {
     std::uint64_t serial = 0;  // unique to this ring; 0 marks a free slot
     bool dropped = false;
     bool simplified = false;
-    std::vector<Vec2> path;  // simplified, in local units
+    std::vector<Vec2> path;                  // simplified, in local units
+    std::uint64_t pathStamp = 0;             // unique to each simplification
+    outline::SimplifyRecord simplification;  // the decisions that made the path
+    // A re-traced outline that starts where a removed one did: that one's
+    // decisions, its point count, and how many of its first and last points
+    // are the same, until this one is simplified.
+    struct Inherited {
+      outline::SimplifyRecord simplification;
+      int count = 0, prefix = 0, suffix = 0;
+    };
+    std::optional<Inherited> inherited;
     // Holes: the ring on which the opaque run that ends at the hole's first
     // pixel begins, where that run begins, and the outer ring of the
     // hole's region.
@@ -151,15 +173,20 @@ struct OutlineTracer::State {
   std::uint64_t nextSerial = 1;
   std::vector<std::vector<int>> holesOf;  // per slot, while ordering
   OutlinePaths paths;
+  // The simplification each of `paths` was copied from; 0 for none.
+  std::vector<std::uint64_t> pathStamps;
+  std::uint64_t nextPathStamp = 1;
 
   void TraceAll(const RgbaView& picture);
   void TraceChange(const RgbaView& picture, PixelRect changed);
-  std::vector<Box> MovedPoints(const std::vector<Ring>& removed, const std::vector<int>& fresh) const;
+  std::vector<Box> MovedPoints(std::vector<Ring>& removed, const std::vector<int>& fresh);
   int AddRing(Contour&& contour);
   Ring RemoveRing(int slot);
   void AddToOrder(std::vector<int> fresh);
   void FindOuters(std::uint64_t firstFresh, const PixelRect& changed);
-  void SimplifyAndOrder(std::uint64_t firstFresh, const PixelRect& changed);
+  // `partial`: only some outlines are to be simplified (after a change).
+  void SimplifyAndOrder(std::uint64_t firstFresh, const PixelRect& changed, bool partial,
+                        std::span<const Box> moved = {});
   std::vector<Vec2> ToLocal(const std::vector<HalfPoint>& points) const;
 };
 
@@ -198,9 +225,17 @@ OutlineTracer::State::Ring OutlineTracer::State::RemoveRing(int slot) {
   return ring;
 }
 
+// Outlines never touch, so no two start at the same point: the order is
+// strict. A few new outlines are put in place one by one, which looks at a
+// few of the others instead of all of them.
 void OutlineTracer::State::AddToOrder(std::vector<int> fresh) {
   auto byStart = [this](int a, int b) { return StartsBefore(rings[a].contour, rings[b].contour); };
   std::sort(fresh.begin(), fresh.end(), byStart);
+  if (fresh.size() <= kFewToInsert) {
+    for (const int slot : fresh)
+      order.insert(std::upper_bound(order.begin(), order.end(), slot, byStart), slot);
+    return;
+  }
   const std::size_t kept = order.size();
   order.insert(order.end(), fresh.begin(), fresh.end());
   std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(), byStart);
@@ -235,7 +270,7 @@ void OutlineTracer::State::TraceAll(const RgbaView& picture) {
     if (before) traceFrom(words * 64, y);
   }
   AddToOrder(std::move(fresh));
-  SimplifyAndOrder(firstFresh, {0, 0, mask.width(), mask.height()});
+  SimplifyAndOrder(firstFresh, {0, 0, mask.width(), mask.height()}, false);
 }
 
 // An outline is made only of the marching-squares cells it passes through, so
@@ -243,7 +278,8 @@ void OutlineTracer::State::TraceAll(const RgbaView& picture) {
 // unchanged, and every other outline of the new picture passes through such a
 // cell. Those cells make a box; outlines through it are traced again. A kept
 // outline's simplification reads only outline points near it, so it is
-// redone only when an outline point near it was removed or added.
+// redone only when an outline point near one of its chunks was removed or
+// added.
 void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect changed) {
   auto clip = [](long long value, int limit) {
     return static_cast<int>(std::clamp<long long>(value, 0, limit));
@@ -257,11 +293,17 @@ void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect change
   // Cells (cx, cy) for cx in [x0 - 1, x1 - 1], cy in [y0 - 1, y1 - 1], in half pixels.
   const Box cells{{2 * x0 - 1, 2 * y0 - 1}, {2 * x1 + 1, 2 * y1 + 1}};
   std::vector<Ring> removed;
+  std::vector<int> removedSlots;
   for (int slot = 0; slot < static_cast<int>(rings.size()); ++slot) {
-    if (rings[slot].serial != 0 && RunsThroughBox(rings[slot].contour, cells))
+    if (rings[slot].serial != 0 && RunsThroughBox(rings[slot].contour, cells)) {
       removed.push_back(RemoveRing(slot));
+      removedSlots.push_back(slot);
+    }
   }
-  if (!removed.empty()) std::erase_if(order, [this](int slot) { return rings[slot].serial == 0; });
+  if (!removed.empty()) {
+    std::erase_if(
+        order, [&](int slot) { return std::binary_search(removedSlots.begin(), removedSlots.end(), slot); });
+  }
 
   // Only cracks of the cells below are asked about.
   tracer->ForgetTraced(x0 - 1, y0 - 1, x1, y1);
@@ -286,23 +328,24 @@ void OutlineTracer::State::TraceChange(const RgbaView& picture, PixelRect change
   for (Ring& ring : rings) {
     if (ring.serial == 0 || !ring.simplified) continue;
     const Box own{ring.contour.low, ring.contour.high};
-    ring.simplified =
-        std::none_of(moved.begin(), moved.end(), [&](const Box& m) { return Overlap(own, m, reach); });
+    ring.simplified = std::none_of(moved.begin(), moved.end(), [&](const Box& m) {
+      return Overlap(own, m, reach) && ChunksNear(ring.contour, m, reach);
+    });
   }
   AddToOrder(std::move(fresh));
-  SimplifyAndOrder(firstFresh, {x0, y0, x1 - x0, y1 - y0});
+  SimplifyAndOrder(firstFresh, {x0, y0, x1 - x0, y1 - y0}, true, moved);
 }
 
 // Boxes around every outline point that is gone or new. A re-traced outline
 // that starts where a removed one started is mostly that outline again: only
 // the stretch between their common beginning and common end moved.
-std::vector<Box> OutlineTracer::State::MovedPoints(const std::vector<Ring>& removed,
-                                                   const std::vector<int>& fresh) const {
+std::vector<Box> OutlineTracer::State::MovedPoints(std::vector<Ring>& removed,
+                                                   const std::vector<int>& fresh) {
   std::vector<Box> moved;
   auto boxOf = [](const Contour& c) { return Box{c.low, c.high}; };
   std::vector<bool> matched(removed.size(), false);
   for (const int slot : fresh) {
-    const Ring& ring = rings[slot];
+    Ring& ring = rings[slot];
     if (ring.dropped) continue;
     const auto& now = ring.contour.points;
     const auto before = std::find_if(removed.begin(), removed.end(), [&](const Ring& old) {
@@ -318,6 +361,9 @@ std::vector<Box> OutlineTracer::State::MovedPoints(const std::vector<Ring>& remo
     std::size_t prefix = 0, suffix = 0;
     while (prefix < shorter && old[prefix] == now[prefix]) ++prefix;
     while (suffix < shorter - prefix && old[n - 1 - suffix] == now[m - 1 - suffix]) ++suffix;
+    if (before->simplified)
+      ring.inherited = Ring::Inherited{std::move(before->simplification), static_cast<int>(n),
+                                       static_cast<int>(prefix), static_cast<int>(suffix)};
     Box stretch{now[0], now[0]};
     for (const auto* points : {&old, &now}) {
       const std::size_t size = points->size();
@@ -366,7 +412,8 @@ void OutlineTracer::State::FindOuters(std::uint64_t firstFresh, const PixelRect&
   }
 }
 
-void OutlineTracer::State::SimplifyAndOrder(std::uint64_t firstFresh, const PixelRect& changed) {
+void OutlineTracer::State::SimplifyAndOrder(std::uint64_t firstFresh, const PixelRect& changed, bool partial,
+                                            std::span<const Box> moved) {
   // A simplification reads only the outline points within its tolerance of
   // the outline, so only outlines near one to simplify are looked at.
   std::vector<Box> toSimplify;
@@ -386,11 +433,37 @@ void OutlineTracer::State::SimplifyAndOrder(std::uint64_t firstFresh, const Pixe
     keptIndex[i] = static_cast<int>(kept.size());
     kept.push_back(&rings[i].contour);
   }
-  if (!kept.empty()) simplifier.Prepare(kept, mask.width(), mask.height());
+  // A few outlines to simplify after a change read only the points near
+  // them; a full trace reads all of them.
+  std::vector<outline::PointBox> near;
+  if (partial && toSimplify.size() <= kFewToSimplify) {
+    for (const Ring& ring : rings) {
+      if (ring.serial == 0 || ring.dropped || ring.simplified) continue;
+      for (const outline::PointBox& b : ring.contour.chunks)
+        near.push_back({{b.low.x - reach, b.low.y - reach}, {b.high.x + reach, b.high.y + reach}});
+    }
+  }
+  if (!kept.empty()) simplifier.Prepare(kept, mask.width(), mask.height(), near);
   for (std::size_t i = 0; i < rings.size(); ++i) {
     if (rings[i].serial == 0 || rings[i].dropped || rings[i].simplified) continue;
-    rings[i].path = ToLocal(simplifier.Simplify(keptIndex[i], 2.0 * settings.tolerancePixels));
-    rings[i].simplified = true;
+    // After a change, the decisions of the outline's last simplification (or
+    // of the one it was traced from) that still hold are taken over.
+    Ring& ring = rings[i];
+    std::optional<outline::EarlierSimplification> earlier;
+    const int count = static_cast<int>(ring.contour.points.size());
+    if (partial && ring.inherited) {
+      earlier = {&ring.inherited->simplification, ring.inherited->count, ring.inherited->prefix,
+                 ring.inherited->suffix, moved};
+    } else if (partial && ring.serial < firstFresh) {
+      earlier = {&ring.simplification, count, count, 0, moved};
+    }
+    outline::SimplifyRecord made;
+    ring.path = ToLocal(simplifier.Simplify(keptIndex[i], 2.0 * settings.tolerancePixels,
+                                            earlier ? &*earlier : nullptr, &made));
+    ring.simplification = std::move(made);
+    ring.inherited.reset();
+    ring.pathStamp = nextPathStamp++;
+    ring.simplified = true;
   }
 
   FindOuters(firstFresh, changed);
@@ -399,21 +472,27 @@ void OutlineTracer::State::SimplifyAndOrder(std::uint64_t firstFresh, const Pixe
     const Ring& ring = rings[slot];
     if (!ring.dropped && ring.contour.IsHole() && ring.outer >= 0) holesOf[ring.outer].push_back(slot);
   }
-  // The paths' vectors are reused: most keep their size from one trace to the next.
+  // The paths' vectors are reused, and a path already copied from the same
+  // simplification to the same place is not copied again.
   std::size_t count = 0;
-  auto emit = [&](const std::vector<Vec2>& path) {
-    if (count == paths.size()) paths.emplace_back();
-    paths[count++].assign(path.begin(), path.end());
+  auto emit = [&](const std::vector<Vec2>& path, std::uint64_t stamp) {
+    if (count == paths.size()) {
+      paths.emplace_back();
+      pathStamps.push_back(0);
+    }
+    if (stamp == 0 || pathStamps[count] != stamp) paths[count].assign(path.begin(), path.end());
+    pathStamps[count++] = stamp;
   };
   for (const int slot : order) {
     const Ring& ring = rings[slot];
     if (ring.dropped || ring.contour.IsHole()) continue;
-    emit(ring.path);
-    for (const int hole : holesOf[slot]) emit(rings[hole].path);
+    emit(ring.path, ring.pathStamp);
+    for (const int hole : holesOf[slot]) emit(rings[hole].path, rings[hole].pathStamp);
   }
   for (const int slot : order) holesOf[slot].clear();
-  if (count == 0) emit(EmptyPictureOutline(mask.width(), settings.pixelsPerUnit));
+  if (count == 0) emit(EmptyPictureOutline(mask.width(), settings.pixelsPerUnit), 0);
   paths.resize(count);
+  pathStamps.resize(count);
 }
 
 std::vector<Vec2> OutlineTracer::State::ToLocal(const std::vector<HalfPoint>& path) const {

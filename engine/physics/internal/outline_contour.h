@@ -2,6 +2,7 @@
 // Follows the boundary between opaque and transparent pixels of a mask
 // (marching squares on the pixel centres), one closed outline at a time.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,14 +25,25 @@ struct RunStart {
   int y = 0;
 };
 
+// A box in half pixels, bounds included.
+struct PointBox {
+  HalfPoint low, high;
+};
+
 // A closed outline, opaque pixels on its left: outer outlines run
 // counter-clockwise, holes clockwise. Collinear points are merged away and the
 // first point is the lowest, then leftmost one.
 struct Contour {
+  static constexpr std::size_t kChunkPoints = 64;
+
   std::vector<HalfPoint> points;
   // Twice the signed area, in half pixels squared (8 per pixel squared).
   std::int64_t twiceArea = 0;
   HalfPoint low, high;  // bounding box
+  // The boxes of the points taken kChunkPoints at a time, in order, each
+  // with the first point of the next chunk (the last with the first point):
+  // every edge lies in one of them.
+  std::vector<PointBox> chunks;
   // Every opaque run that begins on this outline, in the order walked.
   std::vector<RunStart> runStarts;
 

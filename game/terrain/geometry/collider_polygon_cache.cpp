@@ -17,15 +17,9 @@ namespace {
 
 using Box = ring::FlatRing::Box;
 
-Box BoundsOf(const PointList& points) {
-  Box b{1e300, 1e300, -1e300, -1e300};
-  for (const Vector2DRef& p : points) {
-    b.minX = std::min(b.minX, p->x);
-    b.minY = std::min(b.minY, p->y);
-    b.maxX = std::max(b.maxX, p->x);
-    b.maxY = std::max(b.maxY, p->y);
-  }
-  return b;
+// The bounds of the ring's points; none for an empty ring.
+Box BoundsOf(const ring::FlatRing& ring) {
+  return ring.pointCount() > 0 ? ring.box : Box{1e300, 1e300, -1e300, -1e300};
 }
 
 void Extend(Box& box, const Vector2D& p) {
@@ -33,9 +27,9 @@ void Extend(Box& box, const Vector2D& p) {
 }
 
 // A point strictly outside the outline's bounds is outside the outline.
-bool SomePointOutside(const PointList& points, const Box& b) {
-  for (const Vector2DRef& p : points)
-    if (p->x < b.minX || p->x > b.maxX || p->y < b.minY || p->y > b.maxY) return true;
+bool SomePointOutside(const ring::FlatRing& ring, const Box& b) {
+  for (std::size_t k = 1; k <= ring.pointCount(); ++k)
+    if (ring.x[k] < b.minX || ring.x[k] > b.maxX || ring.y[k] < b.minY || ring.y[k] > b.maxY) return true;
   return false;
 }
 
@@ -79,10 +73,17 @@ struct ColliderPolygonCache::Moved {
 };
 
 struct ColliderPolygonCache::Entry {
-  Entry(std::vector<bloom::Vec2> p, bloom::Vec2 offset)
-      : path(std::move(p)), points(PointsOf(path, offset)), ring(*points), bounds(BoundsOf(*points)) {}
+  Entry(std::vector<bloom::Vec2> p, bloom::Vec2 o)
+      : path(std::move(p)), offset(o), ring(path, offset), bounds(BoundsOf(ring)) {}
+
+  // The points, made when a polygon list first needs them.
+  const std::shared_ptr<PointList>& Points() {
+    if (!points) points = PointsOf(path, offset);
+    return points;
+  }
 
   std::vector<bloom::Vec2> path;
+  bloom::Vec2 offset;
   std::shared_ptr<PointList> points;
   ring::FlatRing ring;
   Box bounds;
@@ -116,7 +117,8 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
   const auto& paths = collider.paths();
   const bloom::Vec2 offset = collider.offset();
   std::vector<std::unique_ptr<Entry>> old = std::move(entries_);
-  if (offset != offset_) old.clear();
+  const bool shifted = offset != offset_;
+  if (shifted) old.clear();
   offset_ = offset;
 
   // A re-trace replaces, adds or removes a few paths and keeps the others in
@@ -126,7 +128,7 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
   entries_.resize(paths.size());
   std::vector<std::size_t> unmatched;
   std::size_t next = 0;
-  bool same = paths.size() == old.size();
+  bool same = !shifted && paths.size() == old.size();
   for (std::size_t i = 0; i < paths.size(); ++i) {
     // The points of both lists lie scattered in memory that a pass has
     // usually pushed out of the caches: they are fetched a few paths ahead.
@@ -209,10 +211,10 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
         // The changed edges: from the last point before the stretch to the
         // first point after it, on both outlines.
         Box stretch{1e300, 1e300, -1e300, -1e300};
-        for (const auto* points : {before.points.get(), outline.points.get()}) {
-          const std::size_t size = points->size();
+        for (const ring::FlatRing* points : {&before.ring, &outline.ring}) {
+          const std::size_t size = points->pointCount();
           for (std::size_t k = prefix + size - 1; k <= 2 * size - suffix; ++k)
-            Extend(stretch, *(*points)[k % size]);
+            Extend(stretch, Vector2D(points->x[k % size + 1], points->y[k % size + 1]));
         }
         changed.push_back(stretch);
       }
@@ -247,7 +249,7 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
                                   [&](const Box& box) { return Apart(entry.bounds, box, gap); });
     if (!kept) {
       ++testedPaths_;
-      bool held = !SomePointOutside(*entry.points, outline.bounds);
+      bool held = !SomePointOutside(entry.ring, outline.bounds);
       for (std::size_t h = 0; held && h < holes.size(); ++h) {
         const Entry& hole = *entries_[holes[h]];
         held = !(BoundsMeet(entry.bounds, hole.bounds) && ring::RingsIntersect(entry.ring, hole.ring));
@@ -266,7 +268,7 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
   // Side by side, so that an overlap test reads them without visiting every entry.
   for (const std::size_t i : polygonEntries_) {
     const Entry& entry = *entries_[i];
-    footprints_.push_back({entry.bounds, !entry.points->empty() && entry.ring.finite()});
+    footprints_.push_back({entry.bounds, entry.ring.pointCount() > 0 && entry.ring.finite()});
   }
 }
 
@@ -274,13 +276,13 @@ void ColliderPolygonCache::MakeList() {
   polygons_.clear();
   listStale_ = false;
   if (entries_.empty()) return;
-  Polygon2D first(entries_[0]->points);
+  Polygon2D first(entries_[0]->Points());
   polygons_.push_back(first);
   for (std::size_t i = 1; i < entries_.size(); ++i) {
     if (entries_[i]->held) {
-      first.AddHole(Polygon2D(entries_[i]->points));
+      first.AddHole(Polygon2D(entries_[i]->Points()));
     } else {
-      polygons_.emplace_back(entries_[i]->points);
+      polygons_.emplace_back(entries_[i]->Points());
     }
   }
 }
@@ -305,9 +307,11 @@ const ColliderPolygonCache::Moved& ColliderPolygonCache::MovedOutline(std::size_
                                                                       const bloom::Mat4& matrix) {
   Entry& entry = *entries_[polygonEntries_[i]];
   if (!entry.moved || std::memcmp(entry.moved->matrix.m, matrix.m, sizeof matrix.m) != 0) {
-    PointList world = MakePoints(entry.points->size());
+    PointList world = MakePoints(entry.ring.pointCount());
     for (std::size_t k = 0; k < world.size(); ++k) {
-      const bloom::Vec3 q = matrix.MultiplyPoint(bloom::Vec3((*entry.points)[k]->ToVec2(), 0));
+      const bloom::Vec2 local(static_cast<float>(entry.ring.x[k + 1]),
+                              static_cast<float>(entry.ring.y[k + 1]));
+      const bloom::Vec3 q = matrix.MultiplyPoint(bloom::Vec3(local, 0));
       world[k]->Set(q.x, q.y);
     }
     entry.moved.emplace(Moved{matrix, ring::FlatRing(world)});

@@ -115,6 +115,25 @@ FlatRing::FlatRing(const PointList& points) : pointCount_(points.size()) {
     x[i + 1] = points[i]->x;
     y[i + 1] = points[i]->y;
   }
+  Finish();
+}
+
+FlatRing::FlatRing(std::span<const bloom::Vec2> path, bloom::Vec2 offset) : pointCount_(path.size()) {
+  if (path.empty()) return;
+  const std::size_t n = path.size();
+  x.resize(n + 1);
+  y.resize(n + 1);
+  x[0] = static_cast<double>(path.back().x) + offset.x;
+  y[0] = static_cast<double>(path.back().y) + offset.y;
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i + 1] = static_cast<double>(path[i].x) + offset.x;
+    y[i + 1] = static_cast<double>(path[i].y) + offset.y;
+  }
+  Finish();
+}
+
+void FlatRing::Finish() {
+  const std::size_t n = pointCount_;
   for (std::size_t i = 0; i <= n; ++i) {
     const double ax = std::fabs(x[i]), ay = std::fabs(y[i]);
     // False for infinities and for NaN.

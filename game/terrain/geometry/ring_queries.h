@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "game/terrain/geometry/vector2d.h"
@@ -49,6 +50,9 @@ inline Crossing IntersectSegments(double p0x, double p0y, double p1x, double p1y
 class FlatRing {
  public:
   explicit FlatRing(const PointList& points);
+  // The points of a collider path moved by its offset, as Vector2D points
+  // made from them would hold them.
+  FlatRing(std::span<const bloom::Vec2> path, bloom::Vec2 offset);
 
   std::size_t pointCount() const { return pointCount_; }
   bool finite() const { return finite_; }
@@ -74,6 +78,8 @@ class FlatRing {
   std::size_t pointCount_ = 0;
   bool finite_ = true;
   double maxAbs_ = 0;
+  // Fills in the rest from x and y.
+  void Finish();
 };
 
 // Some edge of a meets some edge of b by the segment rule.

@@ -418,29 +418,74 @@ TEST(OutlineTracer, LargeGroundGivesSomeHundredPointsPerOutline) {
 }
 
 // A change traced on its own gives exactly what a full trace of the changed
-// picture gives, for erasing (as the terrain does) and painting alike.
+// picture gives, for erasing (as the terrain does) and painting alike, at a
+// tight and a loose tolerance.
 TEST(OutlineTracer, RetraceOfChangeEqualsFullTrace) {
-  Picture picture = Ground(256, 12, 5);
-  const OutlineTraceSettings settings{.pixelsPerUnit = 50, .pivot = {128, 128}};
-  OutlineTracer tracer;
-  tracer.Trace(picture.view(), settings);
-  std::mt19937 random(17);
-  std::uniform_real_distribution<float> along(-10, 266), r(0.5f, 14);
-  for (int cut = 0; cut < 200; ++cut) {
-    const bool paint = cut % 5 == 4;
-    PixelRect changed = picture.Disc(along(random), along(random), r(random), paint ? 255 : 0);
-    if (cut % 7 == 3) {  // a generous rectangle is fine too
-      changed = {changed.x - 3, changed.y - 5, changed.width + 9, changed.height + 11};
+  for (const float tolerance : {1.0f, 2.5f}) {
+    Picture picture = Ground(256, 12, 5);
+    const OutlineTraceSettings settings{
+        .pixelsPerUnit = 50, .pivot = {128, 128}, .tolerancePixels = tolerance, .minAreaPixels = 1};
+    OutlineTracer tracer;
+    tracer.Trace(picture.view(), settings);
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> along(-10, 266), r(0.5f, 14);
+    for (int cut = 0; cut < 200; ++cut) {
+      const bool paint = cut % 5 == 4;
+      PixelRect changed = picture.Disc(along(random), along(random), r(random), paint ? 255 : 0);
+      if (cut % 7 == 3) {  // a generous rectangle is fine too
+        changed = {changed.x - 3, changed.y - 5, changed.width + 9, changed.height + 11};
+      }
+      const OutlinePaths& retraced = tracer.Retrace(picture.view(), changed);
+      const OutlinePaths full = TraceOutlines(picture.view(), settings);
+      ASSERT_EQ(retraced, full) << "tolerance " << tolerance << ", after change " << cut;
     }
-    const OutlinePaths& retraced = tracer.Retrace(picture.view(), changed);
-    const OutlinePaths full = TraceOutlines(picture.view(), settings);
-    ASSERT_EQ(retraced, full) << "after change " << cut;
   }
+  Picture picture = Ground(256, 12, 5);
+  OutlineTracer tracer;
+  tracer.Trace(picture.view(), {.pixelsPerUnit = 50, .pivot = {128, 128}});
   // Erasing everything leaves the pentagon.
   std::fill(picture.rgba.begin(), picture.rgba.end(), 0);
   const OutlinePaths& empty = tracer.Retrace(picture.view(), {0, 0, 256, 256});
   ASSERT_EQ(empty.size(), 1u);
   EXPECT_EQ(empty[0], EmptyPictureOutline(256, 50));
+}
+
+// Bands with ragged edges a pixel apart: each outline's shortcuts pass close
+// to its neighbours' points, which a change next to it moves. Retracing
+// single pixels and small discs still gives what a full trace gives.
+TEST(OutlineTracer, RetraceBesideCloseOutlinesEqualsFullTrace) {
+  for (const float tolerance : {1.0f, 2.5f}) {
+    Picture picture(160, 120);
+    std::mt19937 random(29);
+    std::bernoulli_distribution ragged(0.3);
+    for (int band = 0; band < 30; ++band) {
+      const int y = 2 + band * 4;
+      picture.Fill(4, y, 156, y + 3);
+      for (int x = 4; x < 156; ++x) {
+        if (ragged(random)) picture.Set(x, y + (band % 2 ? 0 : 2), 0);
+        if (ragged(random) && y + 3 < 118) picture.Set(x, y + 3, 255);
+      }
+    }
+    const OutlineTraceSettings settings{
+        .pixelsPerUnit = 20, .pivot = {80, 60}, .tolerancePixels = tolerance, .minAreaPixels = 1};
+    OutlineTracer tracer;
+    tracer.Trace(picture.view(), settings);
+    std::uniform_int_distribution<int> column(0, 159), row(0, 119);
+    std::uniform_real_distribution<float> r(0.5f, 3);
+    for (int change = 0; change < 150; ++change) {
+      PixelRect changed;
+      if (change % 2) {
+        const int x = column(random), y = row(random);
+        picture.Set(x, y, picture.Alpha(x, y) ? 0 : 255);
+        changed = {x, y, 1, 1};
+      } else {
+        changed = picture.Disc(column(random), row(random), r(random), change % 4 ? 0 : 255);
+      }
+      const OutlinePaths& retraced = tracer.Retrace(picture.view(), changed);
+      ASSERT_EQ(retraced, TraceOutlines(picture.view(), settings))
+          << "tolerance " << tolerance << ", after change " << change;
+    }
+  }
 }
 
 // A hole that is not traced again can still change hands: closing a C-shaped

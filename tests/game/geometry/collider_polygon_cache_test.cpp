@@ -150,6 +150,10 @@ TEST_F(ColliderPolygonCacheTest, UnchangedPathsFollowChangesNearThem) {
   }
   collider_->SetOffset({0.5f, -2});
   ExpectSameList(cache_.Local(*collider_), Fresh(), "with an offset");
+  SetPaths({});
+  collider_->SetOffset({1, 1});
+  EXPECT_EQ(cache_.PolygonCount(*collider_), 0u) << "no paths, another offset";
+  ExpectSameList(cache_.Local(*collider_), Fresh(), "no paths, another offset");
 }
 
 // Paths that stay are found again wherever they went, whether many paths
