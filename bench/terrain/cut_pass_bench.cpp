@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -266,6 +267,16 @@ class CutScene {
   static void DrawAllOnNextPass(Destruction2D& d) { d.modifiersAdded = true; }
 };
 
+// The untimed set-up frees many small blocks (the last iteration's ground);
+// the allocator merges them at the next large request, which would charge
+// the timed cut with work the set-up left: a large request of its own before
+// timing has them merged.
+void SettleHeap() {
+  void* large = std::malloc(64 * 1024);
+  benchmark::DoNotOptimize(large);
+  std::free(large);
+}
+
 void CutPass(benchmark::State& state, bool incremental, bool shade) {
   CutScene scene;
   const auto prior = scene.PriorErases(static_cast<int>(state.range(0)), shade);
@@ -278,6 +289,7 @@ void CutPass(benchmark::State& state, bool incremental, bool shade) {
     const std::size_t opaqueBefore = OpaquePixels(*d->outputTexture);
     cuts.EndStroke();
     Polygon2D cut = cuts.Next(*d->outputTexture);
+    SettleHeap();
     state.ResumeTiming();
     d->DestroyByPolygon(cut);
     scene.Render();

@@ -13,6 +13,7 @@
 // copied, traced or set. A picture traced at 100 pixels per unit that needs
 // more is far larger than any screen.
 
+#include <utility>
 #include <vector>
 
 #include "engine/physics/collider2d.h"
@@ -32,6 +33,9 @@ class PolygonCollider2D : public Collider2D {
   // Out-of-range indices are refused with a warning.
   void SetPath(int index, std::vector<Vec2> points);
   const std::vector<std::vector<Vec2>>& paths() const { return paths_; }
+  // Hands the paths over and leaves none, for a collider that is being
+  // replaced: the shapes built from them stay in the world until it leaves.
+  std::vector<std::vector<Vec2>> TakePaths() { return std::exchange(paths_, {}); }
 
   // Traces the paths from the sprite on the object's SpriteRenderer (or
   // takes its spline shape's outline), unless the collider already has

@@ -1,6 +1,7 @@
 // The collider rebuild after a pass: re-trace, the fully-erased test,
 // splitting into pieces, the anchor test, and copying components onto pieces.
 
+#include <algorithm>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "game/terrain/geometry/collider_polygon_cache.h"
 #include "game/terrain/geometry/math2d.h"
 #include "game/terrain/geometry/polygon2d_colliders.h"
+#include "game/terrain/geometry/same_points.h"
 #include "game/terrain/island_mask.h"
 #include "game/terrain/pass_history.h"
 
@@ -33,6 +35,9 @@ namespace {
 constexpr bloom::Vec2 kEmptyOutlineTop{0, 1};
 constexpr bloom::Vec2 kEmptyOutlineSecond{-0.9510565f, 0.309017f};
 constexpr float kEmptyOutlineTolerance = 1e-10f;
+
+// Old paths looked at for each new one when moving them over.
+constexpr std::size_t kKeptLookAhead = 4;
 
 bool Near(bloom::Vec2 a, bloom::Vec2 b) { return (a - b).LengthSquared() < kEmptyOutlineTolerance; }
 
@@ -100,10 +105,23 @@ bloom::PolygonCollider2D& Destruction2D::ReplaceCollider(bloom::PolygonCollider2
   auto fresh = std::make_unique<bloom::PolygonCollider2D>();
   // Paths set before the collider joins the object keep the engine from
   // tracing it again; they are the paths its full trace gives.
-  if (auto paths = passHistory_->TraceOutput(*this)) {
+  if (const auto* paths = passHistory_->TraceOutput(*this)) {
+    // A cut changes few paths and keeps the others in their order: those
+    // move over from the old collider, the rest are copied.
+    std::vector<std::vector<bloom::Vec2>> kept = old.TakePaths();
     fresh->SetPathCount(static_cast<int>(paths->size()));
-    for (std::size_t i = 0; i < paths->size(); ++i)
-      fresh->SetPath(static_cast<int>(i), std::move((*paths)[i]));
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < paths->size(); ++i) {
+      const std::size_t end = std::min(kept.size(), next + kKeptLookAhead);
+      std::size_t k = next;
+      while (k < end && !SamePoints(kept[k], (*paths)[i])) ++k;
+      if (k < end) {
+        fresh->SetPath(static_cast<int>(i), std::move(kept[k]));
+        next = k + 1;
+      } else {
+        fresh->SetPath(static_cast<int>(i), (*paths)[i]);
+      }
+    }
   }
   auto& collider = static_cast<bloom::PolygonCollider2D&>(*gameObject().AttachComponent(std::move(fresh)));
   // The surface settings of the content's collider stay; the shape is new.

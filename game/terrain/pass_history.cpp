@@ -73,10 +73,9 @@ std::optional<PassHistory::ShownPicture> PassHistory::PictureOnShow(const Destru
   return ShownPicture{sprite->pixelsPerUnit(), sprite->pivotPixels()};
 }
 
-std::optional<std::vector<std::vector<bloom::Vec2>>> PassHistory::TraceOutput(
-    const Destruction2D& destructible) {
+const std::vector<std::vector<bloom::Vec2>>* PassHistory::TraceOutput(const Destruction2D& destructible) {
   const std::optional<ShownPicture> shown = PictureOnShow(destructible);
-  if (!shown) return std::nullopt;
+  if (!shown) return nullptr;
   const bloom::Texture& output = *destructible.outputTexture;
   bloom::RgbaView view;
   view.rgba = output.pixels();
@@ -104,7 +103,7 @@ std::optional<std::vector<std::vector<bloom::Vec2>>> PassHistory::TraceOutput(
   untraced_ = {};
   tracedPixelsPerUnit_ = shown->pixelsPerUnit;
   tracedPivot_ = shown->pivot;
-  return tracer_->paths();
+  return &tracer_->paths();
 }
 
 }  // namespace game

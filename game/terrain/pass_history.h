@@ -69,7 +69,8 @@ class PassHistory {
   // incremental is off) and the engine's own full trace of the sprite has
   // to serve. A quad's outline is always traced here, in full when
   // incremental is off.
-  std::optional<std::vector<std::vector<bloom::Vec2>>> TraceOutput(const Destruction2D& destructible);
+  // The paths stay the tracer's: they hold until the next call.
+  const std::vector<std::vector<bloom::Vec2>>* TraceOutput(const Destruction2D& destructible);
 
  private:
   // What a traced collider needs of the picture on show.

@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/polygon_collider2d.h"
 #include "game/terrain/geometry/ring_queries.h"
+#include "game/terrain/geometry/same_points.h"
 
 namespace game {
 namespace {
@@ -116,7 +117,15 @@ std::size_t ColliderPolygonCache::PolygonCount(const bloom::PolygonCollider2D& c
 void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
   const auto& paths = collider.paths();
   const bloom::Vec2 offset = collider.offset();
-  std::vector<std::unique_ptr<Entry>> old = std::move(entries_);
+  // The last entries move aside into a list whose room is kept between
+  // calls: after a pass's many frees the allocator is slow to give large
+  // blocks. Entries not taken over are freed on the way out.
+  retired_.swap(entries_);
+  std::vector<std::unique_ptr<Entry>>& old = retired_;
+  struct FreeLeftOnExit {
+    std::vector<std::unique_ptr<Entry>>& list;
+    ~FreeLeftOnExit() { list.clear(); }
+  } freeLeft{old};
   const bool shifted = offset != offset_;
   if (shifted) old.clear();
   offset_ = offset;
@@ -138,7 +147,7 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
       __builtin_prefetch(old[next + kFetchAhead]->path.data());
     const std::size_t end = std::min(old.size(), next + kLookAhead);
     for (std::size_t k = next; k < end; ++k) {
-      if (old[k] && old[k]->path == paths[i]) {
+      if (old[k] && SamePoints(old[k]->path, paths[i])) {
         entries_[i] = std::move(old[k]);
         entries_[i]->previous = k;
         next = k + 1;
@@ -164,7 +173,7 @@ void ColliderPolygonCache::Refresh(const bloom::PolygonCollider2D& collider) {
       if (paths[i].empty()) continue;
       const auto [first, last] = byStart.equal_range(keyOf(paths[i]));
       for (auto it = first; !entries_[i] && it != last; ++it) {
-        if (old[it->second] && old[it->second]->path == paths[i]) {
+        if (old[it->second] && SamePoints(old[it->second]->path, paths[i])) {
           entries_[i] = std::move(old[it->second]);
           entries_[i]->previous = it->second;
         }

@@ -75,6 +75,7 @@ class ColliderPolygonCache {
   void MakeList();
 
   std::vector<std::unique_ptr<Entry>> entries_;  // one per path, in path order
+  std::vector<std::unique_ptr<Entry>> retired_;  // the last ones, while refreshing
   bloom::Vec2 offset_;
   PolygonList polygons_;  // made from the entries when asked for
   bool listStale_ = false;
