@@ -12,6 +12,10 @@
 // whose first pass (untimed) drew the N prior erases, and which then took
 // one more cut of its own (untimed), as a ground during play has.
 //
+// The collider the pass makes reaches the physics world at the next step,
+// which cuts it into convex shapes; BM_CutFrame times the cut with both
+// frames, the whole cost of a cut during play.
+//
 // BM_CutPass/shape and BM_CutPass/mesh are the same cut on the same
 // ground as the other two kinds of destructible: a spline shape
 // (rendered by its own buffer camera at every pass) and a picture shown on
@@ -309,6 +313,31 @@ void CutPass(benchmark::State& state, bool incremental, bool shade) {
 }
 
 void BM_CutPass(benchmark::State& state) { CutPass(state, true, false); }
+
+// The whole cost of a cut during play: the cut, the frame whose render runs
+// the pass, and the next frame, whose physics step builds the shapes of the
+// collider the pass made.
+void BM_CutFrame(benchmark::State& state) {
+  CutScene scene;
+  const auto prior = scene.PriorErases(static_cast<int>(state.range(0)), false);
+  Strokes cuts(99);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Destruction2D* d = scene.NewGround(prior, false);
+    scene.Frame();  // the first cut's shapes are built
+    cuts.EndStroke();
+    Polygon2D cut = cuts.Next(*d->outputTexture);
+    SettleHeap();
+    state.ResumeTiming();
+    d->DestroyByPolygon(cut);
+    scene.Frame();
+    scene.Frame();
+    state.PauseTiming();
+    bloom::DestroyImmediate(&d->gameObject());
+    scene.Frame();
+    state.ResumeTiming();
+  }
+}
 void BM_CutPassFull(benchmark::State& state) { CutPass(state, false, false); }
 void BM_CutPassShade(benchmark::State& state) { CutPass(state, true, true); }
 void BM_CutPassFullShade(benchmark::State& state) { CutPass(state, false, true); }
@@ -343,6 +372,7 @@ void BM_CutPassMesh(benchmark::State& state) { CutPassOtherKind(state, OtherKind
 void BM_CutPassShape(benchmark::State& state) { CutPassOtherKind(state, OtherKind::Shape); }
 
 BENCHMARK(BM_CutPass)->Arg(0)->Arg(100)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CutFrame)->Arg(0)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_CutPassFull)->Arg(0)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(30);
 // Registered by name, to read BM_CutPass/shade/500 and so on.
 [[maybe_unused]] const benchmark::internal::Benchmark* const kShadeBenchmarks[] = {
