@@ -38,17 +38,27 @@ void DistanceField::Rebuild(const std::vector<const ShapePiece*>& solids, Vec2 l
   if (empty()) return;
   const Window w = TexelsOver(lo, hi);
   if (w.empty()) return;
-  Rasterise(solids, w);
-  // Texels within a band of the window may have a new nearest edge, and
-  // finding theirs takes the texels a band further out.
+  // The distances follow from the texels' solid flags alone: only texels
+  // within a band of one that flipped may have a new nearest edge, and
+  // finding theirs takes the texels a band further out. A window is often
+  // much larger than what flipped in it (a long outline edge whose end a
+  // cut moved).
+  const Window flipped = Rasterise(solids, w);
+  if (flipped.empty()) return;
   const int reach = 2 * bandTexels_;
-  UpdateDistances({std::max(0, w.x0 - reach), std::max(0, w.y0 - reach), std::min(width_, w.x1 + reach),
-                   std::min(height_, w.y1 + reach)});
+  UpdateDistances({std::max(0, flipped.x0 - reach), std::max(0, flipped.y0 - reach),
+                   std::min(width_, flipped.x1 + reach), std::min(height_, flipped.y1 + reach)});
 }
 
-void DistanceField::Rasterise(const std::vector<const ShapePiece*>& solids, const Window& w) {
-  for (int y = w.y0; y < w.y1; ++y)
-    std::fill_n(&solid_[static_cast<size_t>(y) * width_ + w.x0], w.x1 - w.x0, 0);
+DistanceField::Window DistanceField::Rasterise(const std::vector<const ShapePiece*>& solids,
+                                               const Window& w) {
+  const int ww = w.x1 - w.x0;
+  before_.resize(static_cast<size_t>(ww) * (w.y1 - w.y0));
+  for (int y = w.y0; y < w.y1; ++y) {
+    std::uint8_t* row = &solid_[static_cast<size_t>(y) * width_ + w.x0];
+    std::copy_n(row, ww, &before_[static_cast<size_t>(y - w.y0) * ww]);
+    std::fill_n(row, ww, 0);
+  }
   // Segments have no inside: they become walls a texel and a half thick.
   const float wall = 0.75f * texel_;
   for (const ShapePiece* piece : solids) {
@@ -71,6 +81,17 @@ void DistanceField::Rasterise(const std::vector<const ShapePiece*>& solids, cons
       }
     }
   }
+  Window flipped{w.x1, w.y1, w.x0, w.y0};
+  for (int y = w.y0; y < w.y1; ++y) {
+    const std::uint8_t* row = &solid_[static_cast<size_t>(y) * width_ + w.x0];
+    const std::uint8_t* was = &before_[static_cast<size_t>(y - w.y0) * ww];
+    for (int x = 0; x < ww; ++x) {
+      if (row[x] == was[x]) continue;
+      flipped = {std::min(flipped.x0, w.x0 + x), std::min(flipped.y0, y), std::max(flipped.x1, w.x0 + x + 1),
+                 std::max(flipped.y1, y + 1)};
+    }
+  }
+  return flipped;
 }
 
 // Exact squared distances to the nearest texel of the other kind (solid for

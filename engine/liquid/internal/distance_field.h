@@ -40,7 +40,8 @@ class DistanceField {
     bool empty() const { return x0 >= x1 || y0 >= y1; }
   };
   Window TexelsOver(Vec2 lo, Vec2 hi) const;
-  void Rasterise(const std::vector<const ShapePiece*>& solids, const Window& w);
+  // Draws the solids over the window; returns the texels whose flag changed.
+  Window Rasterise(const std::vector<const ShapePiece*>& solids, const Window& w);
   void UpdateDistances(const Window& w);
   float At(int x, int y) const { return distance_[static_cast<size_t>(y) * width_ + x]; }
 
@@ -51,6 +52,7 @@ class DistanceField {
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> solid_;
   std::vector<float> distance_;
+  std::vector<std::uint8_t> before_;  // the window's flags before a redraw
   // Scratch for the distance transform.
   std::vector<float> column_, envelopeBreak_;
   std::vector<int> envelopeAt_;

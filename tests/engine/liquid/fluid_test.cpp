@@ -200,7 +200,8 @@ TEST_F(FluidTest, PouredWaterStaysOutOfTheGroundWhileItIsCut) {
   EXPECT_GT(fluid().fieldRebuilds(), 100);
 }
 
-// The field redrawn in windows where solids went away equals one drawn whole.
+// The field redrawn in windows where solids went away equals one drawn whole,
+// also when a window is far larger than what changed in it.
 TEST(DistanceFieldTest, RedrawingWhereSolidsWentMatchesDrawingItWhole) {
   std::mt19937 random(3);
   std::uniform_real_distribution<float> x(-3, 3), y(-2, 2), size(0.05f, 0.4f);
@@ -223,7 +224,10 @@ TEST(DistanceFieldTest, RedrawingWhereSolidsWentMatchesDrawingItWhole) {
   for (int cut = 0; cut < 40; ++cut) {
     const ShapePiece gone = pieces.back();
     pieces.pop_back();
-    field.Rebuild(pointers(pieces), gone.min, gone.max);
+    if (cut % 5 == 4)
+      field.Rebuild(pointers(pieces), field.min(), field.max());
+    else
+      field.Rebuild(pointers(pieces), gone.min, gone.max);
   }
   DistanceField whole;
   whole.Reset({-4, -3}, {4, 3}, 64, 0.5f);
