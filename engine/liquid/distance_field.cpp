@@ -101,8 +101,13 @@ DistanceField::Window DistanceField::Rasterise(const std::vector<const ShapePiec
 // reaches a band past the texels that matter.
 void DistanceField::UpdateDistances(const Window& w) {
   const int ww = w.x1 - w.x0, wh = w.y1 - w.y0;
-  const size_t count = static_cast<size_t>(ww) * wh;
-  std::vector<float> squared(count);  // one kind of texel at a time: half the memory
+  // Only texels whose nearest edge lies inside the window are exact: those a
+  // band in from its borders. Only they are worked out and written.
+  const int ix0 = w.x0 == 0 ? 0 : std::min(ww, bandTexels_), iy0 = w.y0 == 0 ? 0 : std::min(wh, bandTexels_);
+  const int ix1 = w.x1 == width_ ? ww : ww - bandTexels_, iy1 = w.y1 == height_ ? wh : wh - bandTexels_;
+  if (ix0 >= ix1 || iy0 >= iy1) return;
+  std::vector<float>& squared = squared_;  // one kind of texel at a time: half the memory
+  squared.resize(static_cast<size_t>(ww) * wh);
   auto transform = [&](std::vector<float>& grid, bool ofSolid) {
     for (int y = 0; y < wh; ++y)
       for (int x = 0; x < ww; ++x) {
@@ -113,7 +118,8 @@ void DistanceField::UpdateDistances(const Window& w) {
     column_.resize(longest);
     envelopeAt_.resize(longest);
     envelopeBreak_.resize(longest + 1);
-    auto pass = [&](int length, auto get, auto set) {
+    // The envelope is made of the whole line; distances are set on [from, to).
+    auto pass = [&](int length, int from, int to, auto get, auto set) {
       for (int i = 0; i < length; ++i) column_[i] = get(i);
       // The lower envelope of the parabolas rooted at the finite entries.
       int k = -1;
@@ -134,11 +140,11 @@ void DistanceField::UpdateDistances(const Window& w) {
         envelopeBreak_[k + 1] = kFar;
       }
       if (k < 0) {
-        for (int q = 0; q < length; ++q) set(q, kFar);
+        for (int q = from; q < to; ++q) set(q, kFar);
         return;
       }
       k = 0;
-      for (int q = 0; q < length; ++q) {
+      for (int q = from; q < to; ++q) {
         while (envelopeBreak_[k + 1] < static_cast<float>(q)) ++k;
         const int v = envelopeAt_[k];
         const float d = static_cast<float>(q - v);
@@ -147,21 +153,18 @@ void DistanceField::UpdateDistances(const Window& w) {
     };
     for (int x = 0; x < ww; ++x)
       pass(
-          wh, [&](int i) { return grid[static_cast<size_t>(i) * ww + x]; },
+          wh, iy0, iy1, [&](int i) { return grid[static_cast<size_t>(i) * ww + x]; },
           [&](int i, float v) { grid[static_cast<size_t>(i) * ww + x] = v; });
-    for (int y = 0; y < wh; ++y)
+    for (int y = iy0; y < iy1; ++y)
       pass(
-          ww, [&](int i) { return grid[static_cast<size_t>(y) * ww + i]; },
+          ww, ix0, ix1, [&](int i) { return grid[static_cast<size_t>(y) * ww + i]; },
           [&](int i, float v) { grid[static_cast<size_t>(y) * ww + i] = v; });
   };
-  // Only texels whose nearest edge lies inside the window are exact: those a band in from its borders.
-  const int ix0 = w.x0 == 0 ? 0 : bandTexels_, iy0 = w.y0 == 0 ? 0 : bandTexels_;
-  const int ix1 = w.x1 == width_ ? ww : ww - bandTexels_, iy1 = w.y1 == height_ ? wh : wh - bandTexels_;
   for (const bool ofSolid : {true, false}) {
     // Outside texels first (their distance to the solid), then inside ones (theirs to the open).
     transform(squared, ofSolid);
-    for (int y = std::max(0, iy0); y < iy1; ++y)
-      for (int x = std::max(0, ix0); x < ix1; ++x) {
+    for (int y = iy0; y < iy1; ++y)
+      for (int x = ix0; x < ix1; ++x) {
         const size_t global = static_cast<size_t>(y + w.y0) * width_ + x + w.x0;
         if ((solid_[global] != 0) == ofSolid) continue;
         // Half a texel: the edge lies between texel centres.

@@ -54,6 +54,7 @@ class DistanceField {
   std::vector<float> distance_;
   std::vector<std::uint8_t> before_;  // the window's flags before a redraw
   // Scratch for the distance transform.
+  std::vector<float> squared_;
   std::vector<float> column_, envelopeBreak_;
   std::vector<int> envelopeAt_;
 };
