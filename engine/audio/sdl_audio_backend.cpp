@@ -27,12 +27,9 @@ constexpr int kMixerChannels = 32;
 
 constexpr char kModuleFile[] = BLOOM_MIXER_MODULE_FILE;  // from engine/audio/CMakeLists.txt
 
-// The sound module of this process, looked for once; null with the reason when it is unavailable.
 const BloomMixerModule* Mixer(std::string& why) {
-  static const auto module = LoadModuleTable<BloomMixerModule>(
-      GameModuleFolders(), kModuleFile, kBloomMixerModuleEntry, kBloomMixerModuleVersion);
-  if (!module.table) why = "sound unavailable (" + module.problem + ")";
-  return module.table;
+  return ProcessModuleTable<BloomMixerModule>(kModuleFile, kBloomMixerModuleEntry, kBloomMixerModuleVersion,
+                                              "sound", why);
 }
 
 class SdlAudioBackend : public AudioBackend {

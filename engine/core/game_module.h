@@ -53,4 +53,15 @@ ModuleTable<Table> LoadModuleTable(const std::vector<std::filesystem::path>& fol
   return out;
 }
 
+// The table of the process's own module `file`, looked for once in
+// GameModuleFolders(); null when it is unavailable, with "<what> unavailable
+// (<reason>)" in `why`.
+template <class Table>
+const Table* ProcessModuleTable(std::string_view file, const char* entry, std::uint32_t version,
+                                std::string_view what, std::string& why) {
+  static const ModuleTable<Table> module = LoadModuleTable<Table>(GameModuleFolders(), file, entry, version);
+  if (!module.table) why = std::string(what) + " unavailable (" + module.problem + ")";
+  return module.table;
+}
+
 }  // namespace bloom

@@ -32,12 +32,9 @@ using RWopsPtr = std::unique_ptr<SDL_RWops, RWopsCloser>;
 
 constexpr char kModuleFile[] = BLOOM_IMAGE_MODULE_FILE;  // from engine/render/CMakeLists.txt
 
-// The picture module of this process, looked for once; null with the reason when it is unavailable.
 const BloomImageModule* Images(std::string& why) {
-  static const auto module = LoadModuleTable<BloomImageModule>(
-      GameModuleFolders(), kModuleFile, kBloomImageModuleEntry, kBloomImageModuleVersion);
-  if (!module.table) why = "pictures unavailable (" + module.problem + ")";
-  return module.table;
+  return ProcessModuleTable<BloomImageModule>(kModuleFile, kBloomImageModuleEntry, kBloomImageModuleVersion,
+                                              "pictures", why);
 }
 
 enum class Format { Png, Svg };
